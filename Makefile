@@ -1,0 +1,45 @@
+# The two commands that matter: `make run` and `make test`. Both install what
+# is missing first (scripts/install-deps is idempotent and quick when done).
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS ?=
+
+.PHONY: run test build deps ui native asan test-core test-ui test-e2e bench clean
+
+deps:
+	@scripts/install-deps
+
+ui: deps
+	cd ui && npm run build
+
+native: deps
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+
+build: ui native
+
+run: build
+	@scripts/run-app
+
+test: build asan
+	@scripts/run-tests
+
+# The core's suites again under AddressSanitizer and UBSan (no shell, no app).
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUILLORY_SANITIZE=ON -DQUILLORY_SHELL=OFF -DQUILLORY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(ASAN_BUILD)
+
+test-core: native
+	ctest --test-dir $(BUILD) --output-on-failure
+
+test-ui: deps
+	cd ui && NO_COLOR=1 npx vitest run
+
+test-e2e: build
+	cd e2e && npm test
+
+bench: build
+	@scripts/run-bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) ui/dist

@@ -1,0 +1,119 @@
+#include "cli/cli.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "core/commands/commands.h"
+#include "core/json/json.h"
+
+namespace quillory::cli {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: quillory                         start the desktop app\n"
+    "       quillory call COMMAND [ARGS_JSON|-]\n"
+    "       quillory detect [FILE]\n"
+    "       quillory transform NAME [FILE]\n"
+    "       quillory --version\n";
+
+int usage() {
+  std::cerr << kUsage;
+  return 2;
+}
+
+// The whole of a file, or of standard input for "-" or no name; bytes unchanged.
+std::optional<std::string> read_input(std::optional<std::string_view> path) {
+  if (!path || *path == "-") {
+    std::ostringstream buffer;
+    buffer << std::cin.rdbuf();
+    return std::move(buffer).str();
+  }
+  std::ifstream file{std::string(*path), std::ios::binary};
+  if (!file) {
+    std::cerr << "quillory: cannot read " << *path << '\n';
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+using Printer = void (*)(const json::Value&);
+
+void print_json(const json::Value& value) { std::cout << json::write(value) << '\n'; }
+
+// Raw text, no line break added: the output is the result byte for byte.
+void print_raw_text(const json::Value& value) {
+  if (value.is_string()) {
+    std::cout << value.as_string();
+  } else {
+    std::cout << json::write(value);
+  }
+}
+
+int invoke(std::string_view name, const json::Value& args, Printer print) {
+  auto result = commands::call(commands::command_table(), name, args);
+  if (!result) {
+    std::cerr << result.error().message << '\n';
+    return result.error().kind == commands::CallFailure::CommandError ? 1 : 2;
+  }
+  print(*result);
+  return std::cout.flush() ? 0 : 1;
+}
+
+int call_verb(std::span<const std::string_view> rest) {
+  if (rest.empty() || rest.size() > 2) return usage();
+  json::Value args = json::Object{};
+  if (rest.size() == 2) {
+    std::optional<std::string> text =
+        rest[1] == "-" ? read_input(std::nullopt) : std::optional<std::string>(rest[1]);
+    if (!text) return 2;
+    auto parsed = json::parse(*text);
+    if (!parsed) {
+      std::cerr << "Invalid arguments JSON: " << parsed.error() << '\n';
+      return 2;
+    }
+    args = std::move(*parsed);
+  }
+  return invoke(rest[0], args, print_json);
+}
+
+int detect_verb(std::span<const std::string_view> rest) {
+  if (rest.size() > 1) return usage();
+  auto content = read_input(rest.empty() ? std::nullopt : std::optional(rest[0]));
+  if (!content) return 2;
+  return invoke("detect_content", json::Object{{"content", std::move(*content)}}, print_json);
+}
+
+int transform_verb(std::span<const std::string_view> rest) {
+  if (rest.empty() || rest.size() > 2) return usage();
+  auto content = read_input(rest.size() == 2 ? std::optional(rest[1]) : std::nullopt);
+  if (!content) return 2;
+  json::Object args{{"content", std::move(*content)}, {"transformation", std::string(rest[0])}};
+  return invoke("transform_content", args, print_raw_text);
+}
+
+}  // namespace
+
+bool is_cli_invocation(std::span<const std::string_view> args) {
+  if (args.empty()) return false;
+  return args[0] != "--automation";
+}
+
+int run(std::span<const std::string_view> args) {
+  std::string_view verb = args[0];
+  auto rest = args.subspan(1);
+  if (verb == "--version" || verb == "-V") {
+    std::cout << "quillory 0.1.0\n";
+    return 0;
+  }
+  if (verb == "call") return call_verb(rest);
+  if (verb == "detect") return detect_verb(rest);
+  if (verb == "transform") return transform_verb(rest);
+  return usage();
+}
+
+}  // namespace quillory::cli

@@ -1,0 +1,16 @@
+// `quillory call|detect|transform|--version`: the command table from a terminal.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace quillory::cli {
+
+// True when the arguments name a CLI verb rather than starting the desktop app.
+bool is_cli_invocation(std::span<const std::string_view> args);
+
+// Runs the verb and returns the process exit code: 0 success, 1 the command's
+// own error (on standard error), 2 usage, unknown command or bad arguments.
+int run(std::span<const std::string_view> args);
+
+}  // namespace quillory::cli

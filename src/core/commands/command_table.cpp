@@ -1,0 +1,24 @@
+#include <algorithm>
+
+#include "core/commands/commands.h"
+#include "core/commands/registry.h"
+
+namespace quillory::commands {
+
+void CommandTable::add(Command command) { commands_.push_back(std::move(command)); }
+
+const Command* CommandTable::find(std::string_view name) const {
+  auto it = std::ranges::find(commands_, name, &Command::name);
+  return it == commands_.end() ? nullptr : &*it;
+}
+
+const CommandTable& command_table() {
+  static const CommandTable table = [] {
+    CommandTable t;
+    add_id_commands(t);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace quillory::commands

@@ -1,0 +1,10 @@
+// Each subsystem adds its commands to the table through one function here.
+#pragma once
+
+#include "core/commands/commands.h"
+
+namespace quillory::commands {
+
+void add_id_commands(CommandTable& table);
+
+}  // namespace quillory::commands
