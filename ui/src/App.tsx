@@ -1,0 +1,5 @@
+import { ClipboardApp } from "./main/ClipboardApp";
+
+export function App() {
+  return <ClipboardApp />;
+}

@@ -1,0 +1,265 @@
+// The UI's only door to the desktop: commands of the native core and the shell's
+// services both travel as {cmd, args} over WebKit's script message handler, whose
+// reply settles the returned promise. Nothing else in the UI touches window.webkit.
+
+export type JsonValue =
+  | null
+  | boolean
+  | number
+  | string
+  | JsonValue[]
+  | { [key: string]: JsonValue };
+export type JsonObject = { [key: string]: JsonValue };
+
+export interface BridgeMessage {
+  cmd: string;
+  args: JsonObject;
+}
+
+/** Delivers one message and settles with the native answer. */
+export type Transport = (message: BridgeMessage) => Promise<unknown>;
+
+interface WebKitHandler {
+  postMessage(message: unknown): Promise<unknown>;
+}
+interface WebKitWindow {
+  webkit?: { messageHandlers?: { quillory?: WebKitHandler } };
+}
+
+export const NOT_AVAILABLE = "not available";
+
+const webkitTransport: Transport = (message) => {
+  const handler = (window as unknown as WebKitWindow).webkit?.messageHandlers?.quillory;
+  if (!handler) return Promise.reject(new Error(NOT_AVAILABLE));
+  return handler.postMessage(message);
+};
+
+let transport: Transport = webkitTransport;
+
+/** Replaces the transport (tests, a browser preview); no argument restores WebKit's. */
+export function setTransport(next?: Transport): void {
+  transport = next ?? webkitTransport;
+}
+
+/** Error text of a rejected call: the shell rejects with an Error carrying the string. */
+export function reasonText(reason: unknown): string {
+  if (typeof reason === "string") return reason;
+  if (reason instanceof Error) return reason.message;
+  if (reason && typeof reason === "object" && "message" in reason) {
+    const message = (reason as { message: unknown }).message;
+    if (typeof message === "string") return message;
+  }
+  return String(reason);
+}
+
+/**
+ * A message holding a function or a DOM node never settles on the native side,
+ * so arguments pass through a JSON round trip: undefined members and functions
+ * drop out, dates become ISO text.
+ */
+function toPlainJson(args: object): JsonObject {
+  const text = JSON.stringify(args);
+  const value: unknown = text === undefined ? {} : JSON.parse(text);
+  if (value === null || typeof value !== "object" || Array.isArray(value)) {
+    throw new Error("arguments must be a JSON object");
+  }
+  return value as JsonObject;
+}
+
+/**
+ * Calls a native command or shell service. Resolves with its JSON value; rejects
+ * with the error string (always a string, never an Error).
+ */
+export async function invoke<T = JsonValue>(command: string, args: object = {}): Promise<T> {
+  let message: BridgeMessage;
+  try {
+    message = { cmd: command, args: toPlainJson(args) };
+  } catch (e) {
+    throw reasonText(e);
+  }
+  try {
+    const value = await transport(message);
+    // A reply released unanswered arrives as undefined; JSON has no such value.
+    return (value === undefined ? null : value) as T;
+  } catch (e) {
+    throw reasonText(e);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Records of the core's commands
+
+export type ContentType =
+  | "jwt"
+  | "json"
+  | "url"
+  | "uuid"
+  | "timestamp"
+  | "color"
+  | "ip"
+  | "hash"
+  | "base64"
+  | "cron"
+  | "text"
+  | "secret";
+
+export interface DetectionResult {
+  contentType: string;
+  preview: string;
+  metadata: Record<string, unknown> | null;
+  isSecret: boolean;
+  secretType?: string;
+  maskedContent?: string;
+}
+
+/** Candidate record of ai_search; its keys are snake_case on the wire. */
+export interface SearchEntry {
+  id: string;
+  preview: string;
+  content_type: string;
+}
+
+export interface ParsedUrl {
+  protocol: string;
+  host: string | null;
+  port: number | null;
+  path: string;
+  query: string | null;
+  fragment: string | null;
+  params: [string, string][];
+  hasTrackingParams: boolean;
+  trackingParams: string[];
+  cleanUrl: string;
+}
+
+export interface JwtInfo {
+  header: JsonValue;
+  payload: JsonValue;
+  isExpired: boolean;
+  isNotYetValid: boolean;
+  expiresAt: string | null;
+  issuedAt: string | null;
+  subject: JsonValue;
+  issuer: JsonValue;
+  audience: JsonValue;
+}
+
+export interface TimestampInfo {
+  iso: string;
+  unix: number;
+  unixMs: number;
+  human: string;
+  relative: string;
+  date: string;
+  time: string;
+}
+
+export interface ColorInfo {
+  hex: string;
+  rgb: { r: number; g: number; b: number; a: number };
+  hsl: { h: number; s: number; l: number };
+  rgba: string;
+  hsla: string;
+  tailwind: string | null;
+}
+
+// Commands of the core, argument keys as the command table names them.
+export const commands = {
+  detectContent: (content: string) => invoke<DetectionResult>("detect_content", { content }),
+  transformContent: (content: string, transformation: string) =>
+    invoke<string>("transform_content", { content, transformation }),
+  getJwtInfo: (token: string) => invoke<JwtInfo>("get_jwt_info", { token }),
+  formatJson: (content: string) => invoke<string>("format_json", { content }),
+  minifyJson: (content: string) => invoke<string>("minify_json", { content }),
+  decodeBase64: (content: string) => invoke<string>("decode_base64", { content }),
+  encodeBase64: (content: string) => invoke<string>("encode_base64", { content }),
+  parseTimestamp: (timestamp: string) => invoke<TimestampInfo>("parse_timestamp", { timestamp }),
+  parseColor: (color: string) => invoke<ColorInfo>("parse_color", { color }),
+  parseUrl: (urlStr: string) => invoke<ParsedUrl>("parse_url", { urlStr }),
+  checkRiskyApp: (appName: string) => invoke<boolean>("check_risky_app", { appName }),
+  getFrontmostApp: () => invoke<string | null>("get_frontmost_app"),
+  generateId: () => invoke<string>("generate_id"),
+  aiSearch: (query: string, entries: SearchEntry[]) =>
+    invoke<string[]>("ai_search", { query, entries }),
+  aiGenerateLabel: (content: string, contentType: string) =>
+    invoke<string>("ai_generate_label", { content, contentType }),
+  aiSuggestTransform: (content: string, contentType: string) =>
+    invoke<string[]>("ai_suggest_transform", { content, contentType }),
+  aiSummarize: (content: string, contentType: string) =>
+    invoke<string>("ai_summarize", { content, contentType }),
+  aiProcess: (prompt: string) => invoke<string>("ai_process", { prompt }),
+  aiCheckAvailable: () => invoke<boolean>("ai_check_available"),
+};
+
+// ---------------------------------------------------------------------------
+// Shell services
+
+export interface ClipboardText {
+  text: string;
+  /** The owner marked the text as not to be kept (a password manager's copy). */
+  concealed: boolean;
+}
+
+function toClipboardText(value: unknown): ClipboardText {
+  if (typeof value === "string") return { text: value, concealed: false };
+  if (value && typeof value === "object") {
+    const { text, concealed } = value as { text?: unknown; concealed?: unknown };
+    return { text: typeof text === "string" ? text : "", concealed: concealed === true };
+  }
+  return { text: "", concealed: false };
+}
+
+export const clipboard = {
+  readText: async (): Promise<ClipboardText> =>
+    toClipboardText(await invoke<unknown>("shell:clipboard.readText")),
+  writeText: async (text: string): Promise<void> => {
+    await invoke("shell:clipboard.writeText", { text });
+  },
+};
+
+export const appWindow = {
+  show: async (): Promise<void> => {
+    await invoke("shell:window.show");
+  },
+  hide: async (): Promise<void> => {
+    await invoke("shell:window.hide");
+  },
+  setFocus: async (): Promise<void> => {
+    await invoke("shell:window.setFocus");
+  },
+  center: async (): Promise<void> => {
+    await invoke("shell:window.center");
+  },
+  isVisible: async (): Promise<boolean> => (await invoke<boolean>("shell:window.isVisible")) === true,
+};
+
+export const SHORTCUT_EVENT = "quillory:shortcut";
+
+export interface ShortcutEventDetail {
+  accelerator: string;
+  state: "Pressed" | "Released";
+}
+
+export const shortcut = {
+  register: async (accelerator: string): Promise<void> => {
+    await invoke("shell:shortcut.register", { accelerator });
+  },
+  unregister: async (accelerator: string): Promise<void> => {
+    await invoke("shell:shortcut.unregister", { accelerator });
+  },
+  /** Calls handler on each press (not release) of accelerator; returns the unsubscribe. */
+  onPressed: (accelerator: string, handler: () => void): (() => void) => {
+    const listener = (event: Event) => {
+      const detail = (event as CustomEvent<Partial<ShortcutEventDetail> | undefined>).detail;
+      if (detail?.accelerator === accelerator && detail.state === "Pressed") handler();
+    };
+    window.addEventListener(SHORTCUT_EVENT, listener);
+    return () => window.removeEventListener(SHORTCUT_EVENT, listener);
+  },
+};
+
+export const opener = {
+  open: async (url: string): Promise<void> => {
+    await invoke("shell:opener.open", { url });
+  },
+};
