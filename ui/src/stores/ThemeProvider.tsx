@@ -1,0 +1,60 @@
+import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
+import {
+  applyTheme,
+  DARK_QUERY,
+  loadThemeChoice,
+  resolveTheme,
+  systemPrefersDark,
+  THEME_STORAGE_KEY,
+  type ThemeName,
+  type ThemeSetting,
+} from "./theme";
+
+export interface ThemeStore {
+  theme: ThemeSetting;
+  setTheme(choice: ThemeSetting): void;
+  resolvedTheme: ThemeName;
+}
+
+const ThemeContext = createContext<ThemeStore | null>(null);
+
+export function ThemeProvider({ children }: { children: ReactNode }) {
+  const [theme, setChoice] = useState<ThemeSetting>(() => loadThemeChoice(window.localStorage));
+  const [prefersDark, setPrefersDark] = useState(() => systemPrefersDark());
+  const resolvedTheme = resolveTheme(theme, prefersDark);
+
+  // Listen to the OS appearance only while the choice follows it.
+  useEffect(() => {
+    if (theme !== "system" || typeof window.matchMedia !== "function") return;
+    const query = window.matchMedia(DARK_QUERY);
+    setPrefersDark(query.matches);
+    const onChange = (e: MediaQueryListEvent) => setPrefersDark(e.matches);
+    query.addEventListener("change", onChange);
+    return () => query.removeEventListener("change", onChange);
+  }, [theme]);
+
+  useEffect(() => applyTheme(document, resolvedTheme), [resolvedTheme]);
+
+  const store = useMemo<ThemeStore>(
+    () => ({
+      theme,
+      resolvedTheme,
+      setTheme: (choice) => {
+        setChoice(choice);
+        try {
+          window.localStorage.setItem(THEME_STORAGE_KEY, choice);
+        } catch {
+          // Kept in memory only.
+        }
+      },
+    }),
+    [theme, resolvedTheme],
+  );
+  return <ThemeContext.Provider value={store}>{children}</ThemeContext.Provider>;
+}
+
+export function useTheme(): ThemeStore {
+  const store = useContext(ThemeContext);
+  if (!store) throw new Error("useTheme must be used within a ThemeProvider");
+  return store;
+}

@@ -1,0 +1,78 @@
+// The user's preferences: one flat record, persisted whole as JSON in the web
+// view's local storage. Loading overlays what is stored onto the defaults, which
+// is the only compatibility rule between older stored records and newer defaults.
+
+export type ThemeChoice = "system" | "light" | "dark";
+
+export interface AppSettings {
+  theme: ThemeChoice;
+  launchAtLogin: boolean;
+  globalShortcut: string;
+  maxHistorySize: number;
+  showPreview: boolean;
+  compactMode: boolean;
+  animationsEnabled: boolean;
+  autoMaskSecrets: boolean;
+  clearHistoryOnQuit: boolean;
+  excludedApps: string[];
+  aiEnabled: boolean;
+  aiAutoSummarize: boolean;
+  ollamaUrl: string;
+  ollamaModel: string;
+  clipboardPollingInterval: number;
+}
+
+export const SETTINGS_STORAGE_KEY = "quillory-settings";
+
+export const defaultSettings: Readonly<AppSettings> = Object.freeze({
+  theme: "system",
+  launchAtLogin: false,
+  globalShortcut: "CommandOrControl+Shift+V",
+  maxHistorySize: 500,
+  showPreview: true,
+  compactMode: false,
+  animationsEnabled: true,
+  autoMaskSecrets: true,
+  clearHistoryOnQuit: false,
+  excludedApps: [],
+  aiEnabled: true,
+  aiAutoSummarize: false,
+  ollamaUrl: "http://127.0.0.1:11434",
+  ollamaModel: "llama3.2:1b",
+  clipboardPollingInterval: 500,
+});
+
+/** Storage as the stores use it; a failing storage throws, and the stores carry on. */
+export interface StringStorage {
+  getItem(key: string): string | null;
+  setItem(key: string, value: string): void;
+}
+
+export function loadSettings(storage: StringStorage): AppSettings {
+  let text: string | null;
+  try {
+    text = storage.getItem(SETTINGS_STORAGE_KEY);
+  } catch {
+    return { ...defaultSettings };
+  }
+  if (!text) return { ...defaultSettings };
+  let stored: unknown;
+  try {
+    stored = JSON.parse(text);
+  } catch {
+    return { ...defaultSettings };
+  }
+  // Only an object has members to overlay; any other JSON value reads as nothing stored.
+  if (stored === null || typeof stored !== "object" || Array.isArray(stored)) {
+    return { ...defaultSettings };
+  }
+  return { ...defaultSettings, ...(stored as Partial<AppSettings>) };
+}
+
+export function saveSettings(storage: StringStorage, settings: AppSettings): void {
+  try {
+    storage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(settings));
+  } catch {
+    // The record in memory stays in force.
+  }
+}
