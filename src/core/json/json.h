@@ -93,7 +93,8 @@ struct ReadOptions {
 };
 
 // Reads one JSON text. The error is the reader's description, for example
-// "EOF while parsing a value at line 1 column 0".
+// "EOF while parsing a value at line 1 column 0". Strings must be well-formed
+// UTF-8. "-0" is read as the double -0.0, since an integer has no signed zero.
 Result<Value> parse(std::string_view text, ReadOptions options = {});
 
 // Compact form: no whitespace at all.
@@ -104,6 +105,8 @@ std::string write_pretty(const Value& value);
 std::string quote(std::string_view text);
 // A number by the output rule: integers plain, doubles shortest round-trip with
 // ".0" for integral values and exponent form outside [1e-5, 1e16).
+// NaN and the infinities have no JSON form; the reader never produces them, and
+// the writers (and this function) write them as "null".
 std::string format_double(double d);
 
 }  // namespace quillory::json

@@ -1,0 +1,246 @@
+// Compact and pretty writers. Everything is appended to one growing string;
+// runs of bytes that need no escape are copied in one go.
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "core/json/json.h"
+
+namespace quillory::json {
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// The short escape of a byte, 'u' for the \u00xx form, or 0 when written as is.
+constexpr char escape_of(unsigned char c) {
+  switch (c) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case '\b': return 'b';
+    case '\t': return 't';
+    case '\n': return 'n';
+    case '\f': return 'f';
+    case '\r': return 'r';
+    default: return c < 0x20 ? 'u' : 0;
+  }
+}
+
+struct EscapeTable {
+  char code[256];
+  constexpr EscapeTable() : code() {
+    for (int c = 0; c < 256; ++c) code[c] = escape_of(static_cast<unsigned char>(c));
+  }
+};
+constexpr EscapeTable kEscapes;
+
+// Index of the first byte in [p, end) that needs an escape, or end - p.
+std::size_t plain_run(const char* p, const char* end) {
+  const char* q = p;
+  while (end - q >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, q, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t backslash = w ^ (kOnes * '\\');
+    // Bytes >= 0x80 are excluded by "& ~w"; they are written unchanged.
+    const std::uint64_t special =
+        (((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash)) & kHighs;
+    if (special != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(q - p) + std::countr_zero(special) / 8;
+      } else {
+        break;
+      }
+    }
+    q += 8;
+  }
+  while (q != end && kEscapes.code[static_cast<unsigned char>(*q)] == 0) ++q;
+  return static_cast<std::size_t>(q - p);
+}
+
+void append_quoted(std::string& out, std::string_view text) {
+  out.push_back('"');
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p != end) {
+    const std::size_t run = plain_run(p, end);
+    out.append(p, run);
+    p += run;
+    if (p == end) break;
+    const auto c = static_cast<unsigned char>(*p++);
+    const char code = kEscapes.code[c];
+    if (code == 'u') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      const char escaped[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      out.append(escaped, 6);
+    } else {
+      const char escaped[2] = {'\\', code};
+      out.append(escaped, 2);
+    }
+  }
+  out.push_back('"');
+}
+
+template <class Int>
+void append_integer(std::string& out, Int value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+void append_double(std::string& out, double d) {
+  if (!std::isfinite(d)) {
+    out += "null";  // no JSON form; the reader never produces these
+    return;
+  }
+  if (d == 0) {
+    out += std::signbit(d) ? "-0.0" : "0.0";
+    return;
+  }
+  // Shortest round-trip digits in scientific form, e.g. "-1.5e-07", laid out again below.
+  char sci[40];
+  const auto result = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
+  const char* p = sci;
+  if (*p == '-') {
+    out.push_back('-');
+    ++p;
+  }
+  char digits[24];
+  int count = 0;
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') digits[count++] = *p;
+  }
+  ++p;  // 'e'
+  int exponent = 0;
+  std::from_chars(*p == '+' ? p + 1 : p, result.ptr, exponent);
+
+  if (exponent >= -5 && exponent < 16) {
+    if (exponent >= 0) {
+      const int integer_digits = exponent + 1;
+      if (count <= integer_digits) {
+        out.append(digits, static_cast<std::size_t>(count));
+        out.append(static_cast<std::size_t>(integer_digits - count), '0');
+        out += ".0";
+      } else {
+        out.append(digits, static_cast<std::size_t>(integer_digits));
+        out.push_back('.');
+        out.append(digits + integer_digits, static_cast<std::size_t>(count - integer_digits));
+      }
+    } else {
+      out += "0.";
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out.append(digits, static_cast<std::size_t>(count));
+    }
+    return;
+  }
+  out.push_back(digits[0]);
+  if (count > 1) {
+    out.push_back('.');
+    out.append(digits + 1, static_cast<std::size_t>(count - 1));
+  }
+  out.push_back('e');
+  append_integer(out, exponent);
+}
+
+template <bool Pretty>
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out) {}
+
+  void value(const Value& v, std::size_t indent) {
+    const Value::Storage& s = v.storage();
+    switch (s.index()) {
+      case 0: out_ += "null"; return;
+      case 1: out_ += *std::get_if<bool>(&s) ? "true" : "false"; return;
+      case 2: append_integer(out_, *std::get_if<std::uint64_t>(&s)); return;
+      case 3: append_integer(out_, *std::get_if<std::int64_t>(&s)); return;
+      case 4: append_double(out_, *std::get_if<double>(&s)); return;
+      case 5: append_quoted(out_, *std::get_if<std::string>(&s)); return;
+      case 6: array(*std::get_if<Array>(&s), indent); return;
+      case 7: object(*std::get_if<Object>(&s), indent); return;
+      default: out_ += "null"; return;  // valueless after a failed assignment
+    }
+  }
+
+ private:
+  void array(const Array& items, std::size_t indent) {
+    if (items.empty()) {
+      out_ += "[]";
+      return;
+    }
+    out_.push_back('[');
+    bool first = true;
+    for (const Value& item : items) {
+      if (!first) out_.push_back(',');
+      first = false;
+      line(indent + 2);
+      value(item, indent + 2);
+    }
+    line(indent);
+    out_.push_back(']');
+  }
+
+  void object(const Object& members, std::size_t indent) {
+    if (members.empty()) {
+      out_ += "{}";
+      return;
+    }
+    out_.push_back('{');
+    bool first = true;
+    for (const Member& member : members) {
+      if (!first) out_.push_back(',');
+      first = false;
+      line(indent + 2);
+      append_quoted(out_, member.key);
+      if constexpr (Pretty) {
+        out_ += ": ";
+      } else {
+        out_.push_back(':');
+      }
+      value(member.value, indent + 2);
+    }
+    line(indent);
+    out_.push_back('}');
+  }
+
+  void line(std::size_t indent) {
+    if constexpr (Pretty) {
+      out_.push_back('\n');
+      out_.append(indent, ' ');
+    }
+  }
+
+  std::string& out_;
+};
+
+}  // namespace
+
+std::string write(const Value& value) {
+  std::string out;
+  Writer<false>(out).value(value, 0);
+  return out;
+}
+
+std::string write_pretty(const Value& value) {
+  std::string out;
+  Writer<true>(out).value(value, 0);
+  return out;
+}
+
+std::string quote(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  append_quoted(out, text);
+  return out;
+}
+
+std::string format_double(double d) {
+  std::string out;
+  append_double(out, d);
+  return out;
+}
+
+}  // namespace quillory::json
