@@ -1,0 +1,244 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, renderHook } from "@testing-library/react";
+import type { ReactNode } from "react";
+import { createClipboardPoller, MASK_FALLBACK } from "./clipboardMonitor";
+import { usablePeriod, useClipboardMonitor } from "./useClipboardMonitor";
+import { ClipboardProvider, useClipboard } from "../stores/HistoryProvider";
+import type { ClipboardEntry } from "../stores/history";
+import { deferred, fakeNative, flushPromises, textDetection, type FakeNative } from "../test/fakeNative";
+
+const AT = new Date("2024-05-01T12:00:00Z");
+
+function setup() {
+  const native = fakeNative({
+    detect_content: (args) => textDetection(String(args.content)),
+    get_frontmost_app: () => "Editor",
+  });
+  const added: ClipboardEntry[] = [];
+  const poller = createClipboardPoller((e) => added.push(e), () => AT);
+  return { native, added, poller };
+}
+
+/** Copies `text` (or clears the clipboard with null) and runs one poll. */
+async function copyAndPoll(native: FakeNative, poll: () => Promise<void>, text: string | null) {
+  native.clipboard = text === null ? null : { text, concealed: false };
+  await poll();
+}
+
+describe("one poll", () => {
+  it("builds the entry from the core's answers", async () => {
+    const { native, added, poller } = setup();
+    await copyAndPoll(native, poller.processClipboard, "hello world");
+    expect(native.names()).toEqual([
+      "shell:clipboard.readText",
+      "get_frontmost_app",
+      "detect_content",
+      "generate_id",
+    ]);
+    expect(native.callsOf("detect_content")).toEqual([{ content: "hello world" }]);
+    expect(added).toEqual([
+      {
+        id: "id-1",
+        content: "hello world",
+        contentType: "text",
+        preview: "hello world",
+        metadata: { charCount: 11, wordCount: 2 },
+        isSecret: false,
+        isPinned: false,
+        isFavorite: false,
+        sourceApp: "Editor",
+        createdAt: AT,
+        accessedAt: AT,
+        accessCount: 1,
+      },
+    ]);
+  });
+
+  it.each<[string, (string | null)[], string[]]>([
+    ["repeat text: nothing new", ["A", "A"], ["A"]],
+    ["A-B-A hands A over again (the store counts it)", ["A", "B", "A"], ["A", "B", "A"]],
+    ["A, an image, A: the second A goes unnoticed", ["A", null, "A"], ["A"]],
+    ["A, empty text, A: the second A goes unnoticed", ["A", "", "A"], ["A"]],
+    ["empty clipboard at start adds nothing", [""], []],
+  ])("%s", async (_label, copies, expected) => {
+    const { native, added, poller } = setup();
+    for (const text of copies) await copyAndPoll(native, poller.processClipboard, text);
+    expect(added.map((e) => e.content)).toEqual(expected);
+  });
+
+  it("calls nothing but the read while the clipboard is unchanged", async () => {
+    const { native, poller } = setup();
+    await copyAndPoll(native, poller.processClipboard, "A");
+    native.calls.length = 0;
+    await poller.processClipboard();
+    await poller.processClipboard();
+    expect(native.names()).toEqual(["shell:clipboard.readText", "shell:clipboard.readText"]);
+  });
+
+  it.each<[string, string, string[]]>([
+    ["detect_content fails", "detect_content", ["get_frontmost_app", "detect_content"]],
+    ["generate_id fails", "generate_id", ["get_frontmost_app", "detect_content", "generate_id"]],
+  ])("%s: the text is skipped and stays seen", async (_label, failing, expectedCalls) => {
+    const { native, added, poller } = setup();
+    native.handlers[failing] = () => {
+      throw new Error("boom");
+    };
+    await copyAndPoll(native, poller.processClipboard, "A");
+    expect(native.names().slice(1)).toEqual(expectedCalls);
+    await poller.processClipboard();
+    expect(added).toEqual([]);
+    expect(native.names().filter((n) => n === "detect_content")).toHaveLength(1);
+  });
+
+  it.each<[string, () => unknown]>([
+    ["fails", () => { throw new Error("osascript"); }],
+    ["answers null", () => null],
+    ["answers an empty name", () => ""],
+  ])("records no source app when the frontmost query %s", async (_label, answer) => {
+    const { native, added, poller } = setup();
+    native.handlers.get_frontmost_app = answer;
+    await copyAndPoll(native, poller.processClipboard, "A");
+    expect(added).toHaveLength(1);
+    expect("sourceApp" in added[0]).toBe(false);
+  });
+
+  it("a failed read ends the poll quietly and keeps the last-seen text", async () => {
+    const { native, added, poller } = setup();
+    native.handlers["shell:clipboard.readText"] = () => {
+      throw new Error("not available");
+    };
+    await expect(poller.processClipboard()).resolves.toBeUndefined();
+    expect(added).toEqual([]);
+  });
+
+  it.each<[string, string | undefined, string]>([
+    ["the detector's masked text", "ghp_****abcd", "ghp_****abcd"],
+    ["the bullets when the detector gave none", "", MASK_FALLBACK],
+    ["the bullets when the member is absent", undefined, MASK_FALLBACK],
+  ])("a secret carries metadata.secret with %s", async (_l, masked, expected) => {
+    const { native, added, poller } = setup();
+    native.handlers.detect_content = () => ({
+      contentType: "secret",
+      preview: masked ?? "",
+      metadata: { maskedContent: masked ?? "", secretType: "GitHub Token" },
+      isSecret: true,
+      secretType: "GitHub Token",
+      ...(masked === undefined ? {} : { maskedContent: masked }),
+    });
+    await copyAndPoll(native, poller.processClipboard, "ghp_secretsecret");
+    expect(added[0].isSecret).toBe(true);
+    expect(added[0].metadata).toEqual({
+      maskedContent: masked ?? "",
+      secretType: "GitHub Token",
+      secret: { type: "GitHub Token", maskedContent: expected },
+    });
+  });
+
+  it("a concealed text becomes the last-seen text and goes nowhere else", async () => {
+    const { native, added, poller } = setup();
+    native.clipboard = { text: "hunter2", concealed: true };
+    await poller.processClipboard();
+    native.clipboard = { text: "hunter2", concealed: false };
+    await poller.processClipboard();
+    expect(added).toEqual([]);
+    expect(native.names()).toEqual(["shell:clipboard.readText", "shell:clipboard.readText"]);
+  });
+
+  it("overlapping polls never handle the same text twice", async () => {
+    const { native, added, poller } = setup();
+    const slow = deferred<string>();
+    native.handlers.get_frontmost_app = () => slow.promise;
+    native.clipboard = { text: "A", concealed: false };
+    const first = poller.processClipboard();
+    const second = poller.processClipboard();
+    await second;
+    slow.resolve("Editor");
+    await first;
+    expect(added.map((e) => e.content)).toEqual(["A"]);
+  });
+
+  it("overlapping polls with different texts both land, possibly out of order", async () => {
+    const { native, added, poller } = setup();
+    const slow = deferred<string>();
+    native.handlers.get_frontmost_app = () => (native.calls.filter((c) => c.cmd === "get_frontmost_app").length === 1 ? slow.promise : "Editor");
+    native.clipboard = { text: "A", concealed: false };
+    const first = poller.processClipboard();
+    await flushPromises();
+    native.clipboard = { text: "B", concealed: false };
+    await poller.processClipboard();
+    slow.resolve("Editor");
+    await first;
+    expect(added.map((e) => e.content)).toEqual(["B", "A"]);
+  });
+});
+
+describe("useClipboardMonitor", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  function renderMonitor(period: number) {
+    const native = fakeNative({ detect_content: (args) => textDetection(String(args.content)) });
+    native.clipboard = { text: "at start", concealed: false };
+    const wrapper = ({ children }: { children: ReactNode }) => <ClipboardProvider>{children}</ClipboardProvider>;
+    const hook = renderHook(
+      ({ p }) => {
+        const store = useClipboard();
+        useClipboardMonitor(p, store.addEntry);
+        return store;
+      },
+      { wrapper, initialProps: { p: period } },
+    );
+    return { native, hook };
+  }
+  const reads = (n: FakeNative) => n.names().filter((c) => c === "shell:clipboard.readText").length;
+
+  it("polls at once, then every period; the text at start becomes the first entry", async () => {
+    const { native, hook } = renderMonitor(500);
+    await act(() => flushPromises());
+    expect(hook.result.current.state.entries.map((e) => e.content)).toEqual(["at start"]);
+    const afterStart = reads(native);
+    await act(() => vi.advanceTimersByTimeAsync(1500));
+    expect(reads(native) - afterStart).toBe(3);
+  });
+
+  it("a new period polls at once and restarts the timer; unmounting stops it", async () => {
+    const { native, hook } = renderMonitor(500);
+    await act(() => flushPromises());
+    const before = reads(native);
+    hook.rerender({ p: 2000 });
+    await act(() => flushPromises());
+    expect(reads(native) - before).toBe(1);
+    await act(() => vi.advanceTimersByTimeAsync(1999));
+    expect(reads(native) - before).toBe(1);
+    await act(() => vi.advanceTimersByTimeAsync(1));
+    expect(reads(native) - before).toBe(2);
+    hook.unmount();
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(reads(native) - before).toBe(2);
+  });
+
+  it("a copy while running enters the store; a repeat raises the count", async () => {
+    const { native, hook } = renderMonitor(500);
+    await act(() => flushPromises());
+    native.clipboard = { text: "second", concealed: false };
+    await act(() => vi.advanceTimersByTimeAsync(500));
+    native.clipboard = { text: "at start", concealed: false };
+    await act(() => vi.advanceTimersByTimeAsync(500));
+    const entries = hook.result.current.state.entries;
+    expect(entries.map((e) => [e.content, e.accessCount])).toEqual([
+      ["at start", 2],
+      ["second", 1],
+    ]);
+  });
+
+  it.each([
+    [500, 500],
+    [250, 250],
+    [Number.NaN, 500],
+    [0, 500],
+    [-250, 500],
+    ["750" as unknown as number, 750],
+  ])("period %s is used as %s", (given, used) => {
+    expect(usablePeriod(given)).toBe(used);
+  });
+});
