@@ -1,0 +1,674 @@
+// The basic URL parser (without state override) and the URL serializer.
+// @see https://url.spec.whatwg.org/#concept-basic-url-parser
+//
+// The parser walks UTF-8 bytes instead of code points: every delimiter is
+// ASCII and every non-ASCII byte is percent-encoded or handed to the host
+// parser, so the result is the same. A path is kept serialized ("/" before
+// each segment) while it is built; shortening cuts at the last "/".
+#include <charconv>
+#include <cstddef>
+
+#include "core/url/encoding.h"
+#include "core/url/url.h"
+
+namespace quillory::url {
+
+std::string_view describe(Failure failure) {
+  switch (failure) {
+    case Failure::EmptyHost: return "empty host";
+    case Failure::InvalidDomain: return "invalid international domain name";
+    case Failure::InvalidPort: return "invalid port number";
+    case Failure::InvalidIpv4Address: return "invalid IPv4 address";
+    case Failure::InvalidIpv6Address: return "invalid IPv6 address";
+    case Failure::InvalidDomainCharacter: return "invalid domain character";
+    case Failure::RelativeUrlWithoutBase: return "relative URL without a base";
+    case Failure::RelativeUrlWithOpaqueBase: return "relative URL with a cannot-be-a-base base";
+    case Failure::SetHostOnOpaquePath: return "a cannot-be-a-base URL doesn\u2019t have a host to set";
+    case Failure::Overflow: return "URLs more than 4 GB are not supported";
+  }
+  return "invalid URL";
+}
+
+namespace {
+
+using detail::percent_encode;
+
+constexpr int kEof = -1;
+// Offsets are 32-bit; UINT32_MAX itself marks an absent part.
+constexpr std::size_t kMaxLength = UINT32_MAX;
+
+constexpr bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+constexpr char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
+
+// The default port of a special scheme; -1 for file (special, no port); -2
+// for a scheme that is not special.
+int special_port(std::string_view scheme) {
+  if (scheme == "http" || scheme == "ws") return 80;
+  if (scheme == "https" || scheme == "wss") return 443;
+  if (scheme == "ftp") return 21;
+  if (scheme == "file") return -1;
+  return -2;
+}
+
+bool is_windows_drive_letter(std::string_view s) {
+  return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+}
+
+bool starts_with_windows_drive_letter(std::string_view s) {
+  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
+  if (s.size() == 2) return true;
+  char third = s[2];
+  return third == '/' || third == '\\' || third == '?' || third == '#';
+}
+
+bool iequals(std::string_view a, std::string_view lower) {
+  if (a.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (to_lower(static_cast<unsigned char>(a[i])) != lower[i]) return false;
+  }
+  return true;
+}
+
+bool is_single_dot(std::string_view s) { return s == "." || iequals(s, "%2e"); }
+
+bool is_double_dot(std::string_view s) {
+  return s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e");
+}
+
+enum class State : std::uint8_t {
+  SchemeStart,
+  Scheme,
+  NoScheme,
+  SpecialRelativeOrAuthority,
+  PathOrAuthority,
+  Relative,
+  RelativeSlash,
+  SpecialAuthoritySlashes,
+  SpecialAuthorityIgnoreSlashes,
+  Authority,
+  Host,
+  Port,
+  File,
+  FileSlash,
+  FileHost,
+  PathStart,
+  Path,
+  OpaquePath,
+  Query,
+  Fragment,
+};
+
+std::optional<std::string> copy(std::optional<std::string_view> part) {
+  if (!part) return std::nullopt;
+  return std::string(*part);
+}
+
+}  // namespace
+
+// The URL record while it is parsed.
+struct Builder {
+  std::string scheme;
+  int port_kind = -2;  // special_port(scheme)
+  std::string username, password;
+  std::optional<std::string> host;
+  std::optional<std::uint16_t> port;
+  std::string path;  // serialized
+  bool opaque = false;
+  std::optional<std::string> query, fragment;
+
+  bool special() const { return port_kind != -2; }
+  bool is_file() const { return port_kind == -1; }
+
+  void set_scheme(std::string_view s) {
+    scheme.assign(s);
+    port_kind = special_port(scheme);
+  }
+
+  void copy_authority(const Url& base) {
+    username.assign(base.username());
+    password.assign(base.password());
+    host = copy(base.host());
+    port = base.port();
+  }
+
+  void shorten() {
+    if (path.empty()) return;
+    // A lone normalized drive letter ("/C:") of a file URL stays.
+    if (is_file() && path.size() == 3 && is_alpha(path[1]) && path[2] == ':') return;
+    path.resize(path.rfind('/'));
+  }
+
+  std::expected<Url, Failure> finish() && {
+    Url url;
+    std::string& h = url.href_;
+    h.reserve(scheme.size() + username.size() + password.size() + (host ? host->size() : 0) +
+              path.size() + (query ? query->size() : 0) + (fragment ? fragment->size() : 0) + 16);
+    h += scheme;
+    url.scheme_end_ = static_cast<std::uint32_t>(h.size());
+    h += ':';
+    if (host) {
+      h += "//";
+      url.username_start_ = static_cast<std::uint32_t>(h.size());
+      h += username;
+      url.username_end_ = static_cast<std::uint32_t>(h.size());
+      if (!password.empty()) h += ':';
+      url.password_start_ = static_cast<std::uint32_t>(h.size());
+      h += password;
+      url.password_end_ = static_cast<std::uint32_t>(h.size());
+      if (!username.empty() || !password.empty()) h += '@';
+      url.host_start_ = static_cast<std::uint32_t>(h.size());
+      h += *host;
+      url.host_end_ = static_cast<std::uint32_t>(h.size());
+      if (port) {
+        h += ':';
+        h += std::to_string(*port);
+        url.port_ = *port;
+      }
+    } else {
+      url.username_start_ = url.username_end_ = static_cast<std::uint32_t>(h.size());
+      url.password_start_ = url.password_end_ = url.username_start_;
+      // "/." keeps a path that starts with an empty segment from reading as a host.
+      if (!opaque && path.size() > 1 && path[0] == '/' && path[1] == '/') h += "/.";
+    }
+    url.path_start_ = static_cast<std::uint32_t>(h.size());
+    h += path;
+    url.path_end_ = static_cast<std::uint32_t>(h.size());
+    url.opaque_path_ = opaque;
+    if (query) {
+      h += '?';
+      url.query_start_ = static_cast<std::uint32_t>(h.size());
+      h += *query;
+    }
+    if (fragment) {
+      h += '#';
+      url.fragment_start_ = static_cast<std::uint32_t>(h.size());
+      h += *fragment;
+    }
+    if (h.size() >= kMaxLength) return std::unexpected(Failure::Overflow);
+    return url;
+  }
+};
+
+std::optional<std::string_view> Url::host() const {
+  if (host_start_ == none) return std::nullopt;
+  return view(host_start_, host_end_);
+}
+
+std::optional<std::uint16_t> Url::port() const {
+  if (port_ == none) return std::nullopt;
+  return static_cast<std::uint16_t>(port_);
+}
+
+std::optional<std::string_view> Url::query() const {
+  if (query_start_ == none) return std::nullopt;
+  std::uint32_t end = fragment_start_ == none ? static_cast<std::uint32_t>(href_.size()) : fragment_start_ - 1;
+  return view(query_start_, end);
+}
+
+std::optional<std::string_view> Url::fragment() const {
+  if (fragment_start_ == none) return std::nullopt;
+  return view(fragment_start_, static_cast<std::uint32_t>(href_.size()));
+}
+
+bool Url::is_special() const { return special_port(scheme()) != -2; }
+
+std::string Url::origin() const {
+  std::string_view s = scheme();
+  if (s == "blob") {
+    auto inner = parse(path());
+    if (inner && (inner->scheme() == "http" || inner->scheme() == "https")) return inner->origin();
+    return "null";
+  }
+  if (special_port(s) < 0) return "null";  // file and every non-special scheme: opaque
+  std::string out(s);
+  out += "://";
+  out += host().value_or("");
+  if (auto p = port()) {
+    out += ':';
+    out += std::to_string(*p);
+  }
+  return out;
+}
+
+void Url::set_query(std::optional<std::string_view> query) {
+  std::string fragment_part;
+  if (fragment_start_ != none) fragment_part = href_.substr(fragment_start_ - 1);
+  href_.resize(path_end_);
+  query_start_ = none;
+  if (query) {
+    std::string cleaned;
+    std::string_view q = *query;
+    if (q.find_first_of("\t\n\r") != std::string_view::npos) {
+      for (char c : q) {
+        if (c != '\t' && c != '\n' && c != '\r') cleaned.push_back(c);
+      }
+      q = cleaned;
+    }
+    std::string repaired;
+    if (!detail::is_valid_utf8(q)) {
+      repaired = detail::repair_utf8(q);
+      q = repaired;
+    }
+    href_ += '?';
+    query_start_ = static_cast<std::uint32_t>(href_.size());
+    percent_encode(href_, q, is_special() ? detail::kSpecialQuerySet : detail::kQuerySet);
+  } else if (opaque_path_ && fragment_part.empty()) {
+    // With neither query nor fragment behind it, an opaque path loses its trailing spaces.
+    while (href_.size() > path_start_ && href_.back() == ' ') href_.pop_back();
+    path_end_ = static_cast<std::uint32_t>(href_.size());
+  }
+  if (!fragment_part.empty()) {
+    fragment_start_ = static_cast<std::uint32_t>(href_.size() + 1);
+    href_ += fragment_part;
+  }
+}
+
+std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
+  if (raw.size() >= kMaxLength) return std::unexpected(Failure::Overflow);
+
+  // Leading and trailing C0 controls and spaces go; so do tabs and newlines anywhere.
+  std::size_t first = 0, last = raw.size();
+  while (first < last && static_cast<unsigned char>(raw[first]) <= 0x20) ++first;
+  while (last > first && static_cast<unsigned char>(raw[last - 1]) <= 0x20) --last;
+  std::string_view input = raw.substr(first, last - first);
+  std::string owned;
+  if (!detail::is_valid_utf8(input)) {
+    owned = detail::repair_utf8(input);
+    input = owned;
+  }
+  if (input.find_first_of("\t\n\r") != std::string_view::npos) {
+    std::string stripped;
+    stripped.reserve(input.size());
+    for (char c : input) {
+      if (c != '\t' && c != '\n' && c != '\r') stripped.push_back(c);
+    }
+    owned = std::move(stripped);
+    input = owned;
+  }
+  if (input.size() >= kMaxLength) return std::unexpected(Failure::Overflow);
+
+  Builder url;
+  State state = State::SchemeStart;
+  std::string buffer;           // scheme, or the current path segment
+  std::ptrdiff_t start = 0;     // where the authority or host text begins in `input`
+  bool at_sign_seen = false, inside_brackets = false, password_token_seen = false;
+  std::uint32_t port_value = 0;
+  bool port_digits = false;
+  const auto n = static_cast<std::ptrdiff_t>(input.size());
+  auto at = [&](std::ptrdiff_t i) -> int {
+    return i >= 0 && i < n ? static_cast<unsigned char>(input[static_cast<std::size_t>(i)]) : kEof;
+  };
+  auto tail = [&](std::ptrdiff_t i) { return input.substr(static_cast<std::size_t>(i)); };
+  auto slice = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
+    return input.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  };
+
+  for (std::ptrdiff_t p = 0;; ++p) {
+    const int c = at(p);
+    switch (state) {
+      case State::SchemeStart:
+        if (is_alpha(c)) {
+          buffer.push_back(to_lower(c));
+          state = State::Scheme;
+        } else {
+          state = State::NoScheme;
+          --p;
+        }
+        break;
+
+      case State::Scheme:
+        if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
+          buffer.push_back(to_lower(c));
+        } else if (c == ':') {
+          url.set_scheme(buffer);
+          buffer.clear();
+          if (url.is_file()) {
+            state = State::File;
+          } else if (url.special() && base != nullptr && base->scheme() == url.scheme) {
+            state = State::SpecialRelativeOrAuthority;
+          } else if (url.special()) {
+            state = State::SpecialAuthoritySlashes;
+          } else if (at(p + 1) == '/') {
+            state = State::PathOrAuthority;
+            ++p;
+          } else {
+            url.opaque = true;
+            state = State::OpaquePath;
+          }
+        } else {
+          buffer.clear();
+          state = State::NoScheme;
+          p = -1;  // start over from the first byte
+        }
+        break;
+
+      case State::NoScheme:
+        if (base == nullptr) return std::unexpected(Failure::RelativeUrlWithoutBase);
+        if (base->has_opaque_path() && c != '#') return std::unexpected(Failure::RelativeUrlWithOpaqueBase);
+        if (base->has_opaque_path()) {
+          url.set_scheme(base->scheme());
+          url.path.assign(base->path());
+          url.opaque = true;
+          url.query = copy(base->query());
+          url.fragment.emplace();
+          state = State::Fragment;
+        } else if (base->scheme() != "file") {
+          state = State::Relative;
+          --p;
+        } else {
+          state = State::File;
+          --p;
+        }
+        break;
+
+      case State::SpecialRelativeOrAuthority:
+        if (c == '/' && at(p + 1) == '/') {
+          state = State::SpecialAuthorityIgnoreSlashes;
+          ++p;
+        } else {
+          state = State::Relative;
+          --p;
+        }
+        break;
+
+      case State::PathOrAuthority:
+        if (c == '/') {
+          state = State::Authority;
+          start = p + 1;
+        } else {
+          state = State::Path;
+          --p;
+        }
+        break;
+
+      case State::Relative:
+        url.set_scheme(base->scheme());
+        if (c == '/' || (url.special() && c == '\\')) {
+          state = State::RelativeSlash;
+        } else {
+          url.copy_authority(*base);
+          url.path.assign(base->path());
+          url.query = copy(base->query());
+          if (c == '?') {
+            url.query.emplace();
+            state = State::Query;
+          } else if (c == '#') {
+            url.fragment.emplace();
+            state = State::Fragment;
+          } else if (c != kEof) {
+            url.query.reset();
+            url.shorten();
+            state = State::Path;
+            --p;
+          }
+        }
+        break;
+
+      case State::RelativeSlash:
+        if (url.special() && (c == '/' || c == '\\')) {
+          state = State::SpecialAuthorityIgnoreSlashes;
+        } else if (c == '/') {
+          state = State::Authority;
+          start = p + 1;
+        } else {
+          url.copy_authority(*base);
+          state = State::Path;
+          --p;
+        }
+        break;
+
+      case State::SpecialAuthoritySlashes:
+        state = State::SpecialAuthorityIgnoreSlashes;
+        if (c == '/' && at(p + 1) == '/') {
+          ++p;
+        } else {
+          --p;
+        }
+        break;
+
+      case State::SpecialAuthorityIgnoreSlashes:
+        if (c != '/' && c != '\\') {
+          state = State::Authority;
+          start = p;
+          --p;
+        }
+        break;
+
+      case State::Authority:
+        if (c == '@') {
+          std::string& target = password_token_seen ? url.password : url.username;
+          if (at_sign_seen) target += "%40";
+          at_sign_seen = true;
+          for (char byte : slice(start, p)) {
+            if (byte == ':' && !password_token_seen) {
+              password_token_seen = true;
+              continue;
+            }
+            std::string& out = password_token_seen ? url.password : url.username;
+            if (detail::kUserinfoSet.contains(static_cast<unsigned char>(byte))) {
+              detail::percent_encode_byte(out, static_cast<unsigned char>(byte));
+            } else {
+              out.push_back(byte);
+            }
+          }
+          start = p + 1;
+        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
+          if (at_sign_seen && p == start) return std::unexpected(Failure::EmptyHost);
+          p = start - 1;  // the host begins after the last "@"
+          state = State::Host;
+        }
+        break;
+
+      case State::Host:
+        if (c == ':' && !inside_brackets) {
+          if (p == start) return std::unexpected(Failure::EmptyHost);
+          auto host = detail::parse_host(slice(start, p), !url.special());
+          if (!host) return std::unexpected(host.error());
+          url.host = std::move(*host);
+          state = State::Port;
+        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
+          if (url.special() && p == start) return std::unexpected(Failure::EmptyHost);
+          auto host = detail::parse_host(slice(start, p), !url.special());
+          if (!host) return std::unexpected(host.error());
+          url.host = std::move(*host);
+          state = State::PathStart;
+          --p;
+        } else if (c == '[') {
+          inside_brackets = true;
+        } else if (c == ']') {
+          inside_brackets = false;
+        }
+        break;
+
+      case State::Port:
+        if (is_digit(c)) {
+          // Leading zeros are allowed, so only the value is bounded.
+          port_value = std::min<std::uint32_t>(port_value * 10 + static_cast<std::uint32_t>(c - '0'), 65536);
+          port_digits = true;
+        } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
+          if (port_digits) {
+            if (port_value > 65535) return std::unexpected(Failure::InvalidPort);
+            if (static_cast<int>(port_value) == url.port_kind) {
+              url.port.reset();
+            } else {
+              url.port = static_cast<std::uint16_t>(port_value);
+            }
+          }
+          state = State::PathStart;
+          --p;
+        } else {
+          return std::unexpected(Failure::InvalidPort);
+        }
+        break;
+
+      case State::File:
+        url.set_scheme("file");
+        url.host.emplace();
+        if (c == '/' || c == '\\') {
+          state = State::FileSlash;
+        } else if (base != nullptr && base->scheme() == "file") {
+          url.host = copy(base->host());
+          url.path.assign(base->path());
+          url.query = copy(base->query());
+          if (c == '?') {
+            url.query.emplace();
+            state = State::Query;
+          } else if (c == '#') {
+            url.fragment.emplace();
+            state = State::Fragment;
+          } else if (c != kEof) {
+            url.query.reset();
+            if (!starts_with_windows_drive_letter(tail(p))) {
+              url.shorten();
+            } else {
+              url.path.clear();
+            }
+            state = State::Path;
+            --p;
+          }
+        } else {
+          state = State::Path;
+          --p;
+        }
+        break;
+
+      case State::FileSlash:
+        if (c == '/' || c == '\\') {
+          state = State::FileHost;
+          start = p + 1;
+        } else {
+          if (base != nullptr && base->scheme() == "file") {
+            url.host = copy(base->host());
+            std::string_view base_path = base->path();
+            // Keep the base's drive letter: its first segment, "/C:".
+            bool base_drive = base_path.size() >= 3 && is_alpha(base_path[1]) && base_path[2] == ':' &&
+                              (base_path.size() == 3 || base_path[3] == '/');
+            if (!starts_with_windows_drive_letter(tail(p)) && base_drive) {
+              url.path.append(base_path.substr(0, 3));
+            }
+          }
+          state = State::Path;
+          --p;
+        }
+        break;
+
+      case State::FileHost:
+        if (c == kEof || c == '/' || c == '\\' || c == '?' || c == '#') {
+          std::string_view text = slice(start, p);
+          --p;
+          if (is_windows_drive_letter(text)) {
+            buffer.assign(text);  // becomes the first path segment
+            state = State::Path;
+          } else if (text.empty()) {
+            url.host.emplace();
+            state = State::PathStart;
+          } else {
+            auto host = detail::parse_host(text, false);
+            if (!host) return std::unexpected(host.error());
+            if (*host == "localhost") host->clear();
+            url.host = std::move(*host);
+            state = State::PathStart;
+          }
+        }
+        break;
+
+      case State::PathStart:
+        if (url.special()) {
+          state = State::Path;
+          if (c != '/' && c != '\\') --p;
+        } else if (c == '?') {
+          url.query.emplace();
+          state = State::Query;
+        } else if (c == '#') {
+          url.fragment.emplace();
+          state = State::Fragment;
+        } else if (c != kEof) {
+          state = State::Path;
+          if (c != '/') --p;
+        }
+        break;
+
+      case State::Path:
+        if (c == kEof || c == '/' || (url.special() && c == '\\') || c == '?' || c == '#') {
+          const bool slash = c == '/' || (url.special() && c == '\\');
+          if (is_double_dot(buffer)) {
+            url.shorten();
+            if (!slash) url.path.push_back('/');
+          } else if (is_single_dot(buffer)) {
+            if (!slash) url.path.push_back('/');
+          } else {
+            if (url.is_file() && url.path.empty() && is_windows_drive_letter(buffer)) buffer[1] = ':';
+            url.path.push_back('/');
+            url.path += buffer;
+          }
+          buffer.clear();
+          if (c == '?') {
+            url.query.emplace();
+            state = State::Query;
+          } else if (c == '#') {
+            url.fragment.emplace();
+            state = State::Fragment;
+          }
+        } else {
+          // The rest of the segment in one go.
+          std::ptrdiff_t end = p;
+          while (end < n) {
+            char b = input[static_cast<std::size_t>(end)];
+            if (b == '/' || b == '?' || b == '#' || (b == '\\' && url.special())) break;
+            ++end;
+          }
+          percent_encode(buffer, slice(p, end), detail::kPathSet);
+          p = end - 1;
+        }
+        break;
+
+      case State::OpaquePath:
+        if (c == '?') {
+          url.query.emplace();
+          state = State::Query;
+        } else if (c == '#') {
+          url.fragment.emplace();
+          state = State::Fragment;
+        } else if (c == ' ') {
+          // A space right before the query or fragment would be lost as trailing space.
+          const int next = at(p + 1);
+          url.path += next == '?' || next == '#' ? "%20" : " ";
+        } else if (c != kEof) {
+          std::ptrdiff_t end = p;
+          while (end < n) {
+            char b = input[static_cast<std::size_t>(end)];
+            if (b == '?' || b == '#' || b == ' ') break;
+            ++end;
+          }
+          percent_encode(url.path, slice(p, end), detail::kC0ControlSet);
+          p = end - 1;
+        }
+        break;
+
+      case State::Query:
+        if (c == '#') {
+          url.fragment.emplace();
+          state = State::Fragment;
+        } else if (c != kEof) {
+          std::size_t end = input.find('#', static_cast<std::size_t>(p));
+          if (end == std::string_view::npos) end = input.size();
+          percent_encode(*url.query, slice(p, static_cast<std::ptrdiff_t>(end)),
+                         url.special() ? detail::kSpecialQuerySet : detail::kQuerySet);
+          p = static_cast<std::ptrdiff_t>(end) - 1;
+        }
+        break;
+
+      case State::Fragment:
+        if (c != kEof) {
+          percent_encode(*url.fragment, tail(p), detail::kFragmentSet);
+          p = n - 1;
+        }
+        break;
+    }
+    if (p >= n) break;
+  }
+  return std::move(url).finish();
+}
+
+}  // namespace quillory::url
