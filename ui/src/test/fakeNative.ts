@@ -7,10 +7,19 @@ export type Handler = (args: JsonObject) => unknown;
  * (throw to reject), unknown names reject with "not available", and the
  * clipboard is a plain variable that the page reads and writes.
  */
-export function fakeNative(handlers: Record<string, Handler> = {}) {
-  const fake = {
-    calls: [] as BridgeMessage[],
-    clipboard: { text: "", concealed: false } as { text: string; concealed: boolean } | null,
+export interface FakeNative {
+  calls: BridgeMessage[];
+  clipboard: { text: string; concealed: boolean } | null;
+  handlers: Record<string, Handler>;
+  idCount: number;
+  names(): string[];
+  callsOf(cmd: string): JsonObject[];
+}
+
+export function fakeNative(handlers: Record<string, Handler> = {}): FakeNative {
+  const fake: FakeNative = {
+    calls: [],
+    clipboard: { text: "", concealed: false },
     handlers: {
       "shell:clipboard.readText": () => {
         if (fake.clipboard === null) throw new Error("clipboard holds no text");
@@ -24,7 +33,7 @@ export function fakeNative(handlers: Record<string, Handler> = {}) {
       get_frontmost_app: () => null,
       ai_check_available: () => false,
       ...handlers,
-    } as Record<string, Handler>,
+    },
     idCount: 0,
     /** The command names called so far, in order. */
     names(): string[] {
@@ -43,7 +52,6 @@ export function fakeNative(handlers: Record<string, Handler> = {}) {
   return fake;
 }
 
-export type FakeNative = ReturnType<typeof fakeNative>;
 
 /** A detection answer for plain text. */
 export function textDetection(content: string) {

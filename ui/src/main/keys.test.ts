@@ -1,0 +1,45 @@
+import { describe, expect, it } from "vitest";
+import { decideKey, type KeyContext, type KeyPress } from "./keys";
+
+const ctx = (over: Partial<KeyContext> = {}): KeyContext => ({
+  drawerAvailable: true,
+  drawerOpen: false,
+  settingsOpen: false,
+  rowCount: 3,
+  selectedIndex: -1,
+  hasSelection: false,
+  ...over,
+});
+const press = (key: string, mods: Partial<KeyPress> = {}): KeyPress => ({ key, metaKey: false, ctrlKey: false, ...mods });
+
+describe("decideKey", () => {
+  it.each<[string, KeyPress, Partial<KeyContext>, unknown]>([
+    ["Escape with drawer and settings open closes the drawer", press("Escape"), { drawerOpen: true, settingsOpen: true }, { command: { kind: "closeDrawer" }, preventDefault: false }],
+    ["Escape with only settings open closes it", press("Escape"), { settingsOpen: true }, { command: { kind: "closeSettings" }, preventDefault: false }],
+    ["Escape otherwise hides the window", press("Escape"), {}, { command: { kind: "hideWindow" }, preventDefault: false }],
+    ["Control+T toggles the drawer", press("t", { ctrlKey: true }), {}, { command: { kind: "toggleDrawer" }, preventDefault: true }],
+    ["Command+T toggles the drawer", press("t", { metaKey: true }), {}, { command: { kind: "toggleDrawer" }, preventDefault: true }],
+    ["Control+T without a drawer does nothing", press("t", { ctrlKey: true }), { drawerAvailable: false }, null],
+    ["a plain t does nothing", press("t"), {}, null],
+    ["Down with no selection selects the first", press("ArrowDown"), {}, { command: { kind: "select", index: 0 }, preventDefault: true }],
+    ["Down moves on", press("ArrowDown"), { selectedIndex: 1, hasSelection: true }, { command: { kind: "select", index: 2 }, preventDefault: true }],
+    ["Down from the last wraps to the first", press("ArrowDown"), { selectedIndex: 2, hasSelection: true }, { command: { kind: "select", index: 0 }, preventDefault: true }],
+    ["Up with no selection selects the last", press("ArrowUp"), {}, { command: { kind: "select", index: 2 }, preventDefault: true }],
+    ["Up from the first wraps to the last", press("ArrowUp"), { selectedIndex: 0, hasSelection: true }, { command: { kind: "select", index: 2 }, preventDefault: true }],
+    ["Up moves back", press("ArrowUp"), { selectedIndex: 2, hasSelection: true }, { command: { kind: "select", index: 1 }, preventDefault: true }],
+    ["Down on an empty list does nothing", press("ArrowDown"), { rowCount: 0 }, null],
+    ["Enter with no selection does nothing", press("Enter"), {}, null],
+    ["Enter copies and hides the selection", press("Enter"), { hasSelection: true }, { command: { kind: "copyAndHideSelected" }, preventDefault: false }],
+    ["Command+Backspace deletes the selection", press("Backspace", { metaKey: true }), { hasSelection: true }, { command: { kind: "deleteSelected" }, preventDefault: false }],
+    ["Command+Delete deletes the selection", press("Delete", { metaKey: true }), { hasSelection: true }, { command: { kind: "deleteSelected" }, preventDefault: false }],
+    ["Command+Delete without selection does nothing", press("Delete", { metaKey: true }), {}, null],
+    ["a plain Backspace is the field's", press("Backspace"), { hasSelection: true }, null],
+    ["Control+1 copies and hides row 1", press("1", { ctrlKey: true }), {}, { command: { kind: "copyAndHideRow", index: 0 }, preventDefault: true }],
+    ["Command+2 copies and hides row 2", press("2", { metaKey: true }), {}, { command: { kind: "copyAndHideRow", index: 1 }, preventDefault: true }],
+    ["Command+3 with two rows does nothing", press("3", { metaKey: true }), { rowCount: 2 }, null],
+    ["Control+0 is no row", press("0", { ctrlKey: true }), {}, null],
+    ["a plain digit is typing", press("1"), {}, null],
+  ])("%s", (_label, p, c, expected) => {
+    expect(decideKey(p, ctx(c))).toEqual(expected);
+  });
+});

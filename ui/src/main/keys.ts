@@ -1,0 +1,67 @@
+// The window-wide keys: which command a key press means in the current state.
+
+export interface KeyPress {
+  key: string;
+  metaKey: boolean;
+  ctrlKey: boolean;
+}
+
+export interface KeyContext {
+  drawerAvailable: boolean;
+  drawerOpen: boolean;
+  settingsOpen: boolean;
+  /** Number of rows shown. */
+  rowCount: number;
+  /** Index of the selected entry among the rows shown, -1 when none of them. */
+  selectedIndex: number;
+  /** Some entry is selected (shown or not). */
+  hasSelection: boolean;
+}
+
+export type KeyCommand =
+  | { kind: "closeDrawer" }
+  | { kind: "closeSettings" }
+  | { kind: "hideWindow" }
+  | { kind: "toggleDrawer" }
+  | { kind: "select"; index: number }
+  | { kind: "copyAndHideSelected" }
+  | { kind: "deleteSelected" }
+  | { kind: "copyAndHideRow"; index: number };
+
+export interface KeyDecision {
+  command: KeyCommand;
+  preventDefault: boolean;
+}
+
+export function decideKey(press: KeyPress, ctx: KeyContext): KeyDecision | null {
+  const { key, metaKey, ctrlKey } = press;
+  const decide = (command: KeyCommand, preventDefault = false): KeyDecision => ({ command, preventDefault });
+
+  if (key === "Escape") {
+    if (ctx.drawerOpen) return decide({ kind: "closeDrawer" });
+    if (ctx.settingsOpen) return decide({ kind: "closeSettings" });
+    return decide({ kind: "hideWindow" });
+  }
+  if ((metaKey || ctrlKey) && (key === "t" || key === "T")) {
+    return ctx.drawerAvailable ? decide({ kind: "toggleDrawer" }, true) : null;
+  }
+  if (key === "ArrowDown" && ctx.rowCount > 0) {
+    const next = ctx.selectedIndex < 0 ? 0 : (ctx.selectedIndex + 1) % ctx.rowCount;
+    return decide({ kind: "select", index: next }, true);
+  }
+  if (key === "ArrowUp" && ctx.rowCount > 0) {
+    const prev = ctx.selectedIndex <= 0 ? ctx.rowCount - 1 : ctx.selectedIndex - 1;
+    return decide({ kind: "select", index: prev }, true);
+  }
+  if (key === "Enter") {
+    return ctx.hasSelection ? decide({ kind: "copyAndHideSelected" }) : null;
+  }
+  if (metaKey && (key === "Delete" || key === "Backspace")) {
+    return ctx.hasSelection ? decide({ kind: "deleteSelected" }) : null;
+  }
+  if ((metaKey || ctrlKey) && /^[1-9]$/.test(key)) {
+    const index = Number(key) - 1;
+    return index < ctx.rowCount ? decide({ kind: "copyAndHideRow", index }, true) : null;
+  }
+  return null;
+}

@@ -1,0 +1,125 @@
+// The main window's routines that put text back on the clipboard or turn a
+// transformation result into a new history entry. Plain functions over the
+// bridge and the store's actions, so they can be tested without a window.
+import { appWindow, clipboard, commands } from "../lib/native";
+import type { ClipboardEntry } from "../stores/history";
+import type { CheckPaste } from "../privacy/useLeakPrevention";
+
+export interface CopyOptions {
+  showConfirmation?: boolean;
+  isSecret?: boolean;
+  secretType?: string;
+}
+
+/** An item of a backup file, as the import panel hands it over. */
+export interface ImportItem {
+  id: string;
+  content: string;
+  contentType?: string;
+  preview: string;
+  createdAt: string | number | Date;
+  accessCount: number;
+  isFavorite: boolean;
+  isPinned: boolean;
+}
+
+export interface RoutineDeps {
+  addEntry(entry: ClipboardEntry): void;
+  /** The leak check every secret passes before it is written. */
+  checkPaste: CheckPaste;
+  /** Shows the "Copied!" overlay. */
+  showCopied(): void;
+  now?: () => Date;
+}
+
+export interface Routines {
+  copy(text: string, options?: CopyOptions): Promise<void>;
+  copyEntry(entry: ClipboardEntry, showConfirmation?: boolean): Promise<void>;
+  copyAndHide(entry: ClipboardEntry): Promise<void>;
+  transform(content: string, transformation: string): Promise<void>;
+  importEntries(items: readonly ImportItem[]): void;
+}
+
+export function secretTypeOf(entry: ClipboardEntry): string {
+  return entry.metadata?.secret?.type || "Secret";
+}
+
+export function createRoutines(deps: RoutineDeps): Routines {
+  const now = deps.now ?? (() => new Date());
+
+  async function write(text: string, showConfirmation: boolean): Promise<void> {
+    try {
+      await clipboard.writeText(text);
+    } catch {
+      // Ignored, and no "Copied!" for a text that did not land.
+      return;
+    }
+    if (showConfirmation) deps.showCopied();
+  }
+
+  /**
+   * Resolves once a plain text is written, or once the leak check of a secret
+   * has started: the copy of a secret waits for the user, not for its caller.
+   */
+  async function copy(text: string, options: CopyOptions = {}): Promise<void> {
+    const { showConfirmation = true, isSecret = false, secretType = "Secret" } = options;
+    if (isSecret) {
+      deps.checkPaste(text, true, secretType, () => write(text, showConfirmation)).catch(() => {});
+      return;
+    }
+    await write(text, showConfirmation);
+  }
+
+  const copyEntry = (entry: ClipboardEntry, showConfirmation = true) =>
+    copy(entry.content, { showConfirmation, isSecret: entry.isSecret, secretType: secretTypeOf(entry) });
+
+  async function copyAndHide(entry: ClipboardEntry): Promise<void> {
+    await copyEntry(entry, false);
+    await appWindow.hide().catch(() => {});
+  }
+
+  async function transform(content: string, transformation: string): Promise<void> {
+    try {
+      const result = await commands.transformContent(content, transformation);
+      const detection = await commands.detectContent(result);
+      const id = await commands.generateId();
+      const at = now();
+      deps.addEntry({
+        id,
+        content: result,
+        contentType: detection.contentType,
+        preview: detection.preview,
+        metadata: detection.metadata ?? undefined,
+        isSecret: detection.isSecret,
+        isPinned: false,
+        isFavorite: false,
+        createdAt: at,
+        accessedAt: at,
+        accessCount: 1,
+      });
+      await clipboard.writeText(result);
+    } catch {
+      // What was done stays done; nothing is reported.
+    }
+  }
+
+  function importEntries(items: readonly ImportItem[]): void {
+    for (const item of items) {
+      const createdAt = new Date(item.createdAt);
+      deps.addEntry({
+        id: item.id,
+        content: item.content,
+        contentType: item.contentType || "text",
+        preview: item.preview,
+        isSecret: false,
+        isPinned: item.isPinned,
+        isFavorite: item.isFavorite,
+        createdAt,
+        accessedAt: createdAt,
+        accessCount: item.accessCount,
+      });
+    }
+  }
+
+  return { copy, copyEntry, copyAndHide, transform, importEntries };
+}
