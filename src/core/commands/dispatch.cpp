@@ -1,4 +1,5 @@
-#include <format>
+#include <algorithm>
+#include <string>
 
 #include "core/commands/commands.h"
 
@@ -48,28 +49,26 @@ const std::string& Args::string(std::string_view key) const { return at(key).as_
 const json::Array& Args::array(std::string_view key) const { return at(key).as_array(); }
 
 std::string not_found_message(std::string_view name) {
-  return std::format("Command {} not found", name);
+  return "Command " + std::string(name) + " not found";
 }
 
 std::expected<void, CallError> check_arguments(const Command& command, const json::Value& args) {
   if (!args.is_object()) {
     return std::unexpected(CallError{
         CallFailure::BadArguments,
-        std::format("Invalid arguments for command {}: expected a JSON object", command.name)});
+        "Invalid arguments for command " + std::string(command.name) + ": expected a JSON object"});
   }
   for (const Param& param : command.params) {
     const json::Value* value = args.find(param.key);
+    std::string prefix =
+        "Invalid argument " + std::string(param.key) + " for command " + std::string(command.name) + ": ";
     if (value == nullptr) {
-      return std::unexpected(CallError{
-          CallFailure::BadArguments,
-          std::format("Invalid argument {} for command {}: missing required key {}", param.key,
-                      command.name, param.key)});
+      return std::unexpected(
+          CallError{CallFailure::BadArguments, prefix + "missing required key " + std::string(param.key)});
     }
     if (!has_kind(*value, param.kind)) {
-      return std::unexpected(CallError{
-          CallFailure::BadArguments,
-          std::format("Invalid argument {} for command {}: expected {}", param.key, command.name,
-                      describe(param.kind))});
+      return std::unexpected(
+          CallError{CallFailure::BadArguments, prefix + "expected " + std::string(describe(param.kind))});
     }
   }
   return {};

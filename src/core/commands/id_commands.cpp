@@ -20,7 +20,9 @@ Result<std::string> generate_id() {
 
 void add_id_commands(CommandTable& table) {
   table.add({"generate_id", Mode::Sync, {}, [](const Args&) -> Result<json::Value> {
-               return generate_id().transform([](std::string id) { return json::Value(std::move(id)); });
+               auto id = generate_id();
+               if (!id) return fail(std::move(id.error()));
+               return json::Value(std::move(*id));
              }});
 }
 
