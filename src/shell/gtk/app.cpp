@@ -1,0 +1,103 @@
+// run_app on Linux: GTK 3 and WebKitGTK 4.1.
+#include "shell/app.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "core/commands/commands.h"
+#include "shell/assets.h"
+#include "shell/bridge.h"
+#include "shell/identity.h"
+#include "shell/services.h"
+#include "shell/worker_pool.h"
+#include "shell/gtk/bridge_transport.h"
+#include "shell/gtk/environment.h"
+#include "shell/gtk/main_window.h"
+#include "shell/gtk/opener.h"
+#include "shell/gtk/web_view.h"
+
+namespace quillory::shell {
+namespace {
+
+constexpr int kFailureExit = 101;
+constexpr std::size_t kWorkerThreads = 4;
+
+int fail_to_run(std::string_view cause) {
+  std::fprintf(stderr, "quillory: running the application failed: %.*s\n", static_cast<int>(cause.size()),
+               cause.data());
+  return kFailureExit;
+}
+
+bool env_flag(const char* name) {
+  const char* value = g_getenv(name);
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+// Wall-clock marks on standard error for the start-up benchmark.
+void trace_mark(const char* mark) {
+  std::fprintf(stderr, "quillory-trace: %s %lld\n", mark, static_cast<long long>(g_get_real_time()));
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+int run_app(const AppOptions& options) {
+  const bool trace = env_flag("QUILLORY_TRACE_STARTUP");
+  if (trace) trace_mark("main");
+  g_set_prgname(std::string(kProgramName).c_str());
+  g_set_application_name(std::string(kProductName).c_str());
+  std::vector<std::string> levers = gtk::apply_render_levers();
+
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return fail_to_run("cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY names a usable one)");
+  }
+
+  WorkerPool pool(kWorkerThreads);
+  GtkWindow* window = gtk::create_main_window();
+  gtk::MainWindow main_window(window);
+  gtk::GioOpener opener(levers);
+
+  bool first_ready = true;
+  ServiceTable services = make_service_table({
+      .window = &main_window,
+      .opener = &opener,
+      .ready =
+          [&first_ready, trace] {
+            if (trace && first_ready) trace_mark("ready");
+            first_ready = false;
+          },
+  });
+  Bridge bridge(commands::command_table(), services, gtk::main_loop_runner(pool));
+
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  gtk::connect_bridge(manager, bridge);
+  WebKitWebView* view = gtk::create_web_view(
+      {.automation = options.automation, .trace_startup = trace, .console_to_stdout = env_flag("QUILLORY_WEB_CONSOLE")},
+      manager);
+  gtk::install_navigation_policy(view, opener);
+
+  // Closing the window, or the page or WebDriver closing the view, ends the app.
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), window);
+
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  webkit_web_view_load_uri(view, std::string(kStartUri).c_str());
+  gtk_widget_show_all(GTK_WIDGET(window));
+  gtk_window_present(window);
+
+  gtk_main();
+
+  // An AI call still waiting on the model server must not keep the process alive.
+  if (!pool.stop(std::chrono::milliseconds(200))) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _exit(0);
+  }
+  return 0;
+}
+
+}  // namespace quillory::shell

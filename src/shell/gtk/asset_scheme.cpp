@@ -1,0 +1,63 @@
+#include "shell/gtk/asset_scheme.h"
+
+#include <libsoup/soup.h>
+
+#include <string>
+
+#include "shell/assets.h"
+
+namespace quillory::shell::gtk {
+namespace {
+
+void respond(WebKitURISchemeRequest* request, int status, std::string_view reason, std::string_view mime,
+             std::string body) {
+  auto* owned = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
+                                             [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), std::string(reason).c_str());
+
+  // set_http_headers replaces every header, Content-Type included.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", std::string(mime).c_str());
+  soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
+  soup_message_headers_replace(headers, "Content-Security-Policy",
+                               std::string(kContentSecurityPolicy).c_str());
+  soup_message_headers_replace(headers, "Cache-Control", "no-cache");
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void serve(WebKitURISchemeRequest* request, gpointer) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const EmbeddedAsset* asset = find_asset(embedded_assets(), path != nullptr ? path : "");
+  if (asset == nullptr) {
+    respond(request, 404, "Not Found", "text/plain; charset=utf-8", "Not found");
+    return;
+  }
+  Result<std::string> body = inflate(*asset);
+  if (!body) {
+    respond(request, 500, "Internal Server Error", "text/plain; charset=utf-8", body.error());
+    return;
+  }
+  respond(request, 200, "OK", mime_type_for(asset->path), std::move(*body));
+}
+
+}  // namespace
+
+void register_asset_scheme(WebKitWebContext* context) {
+  const std::string scheme(kScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  // A secure context gives the page crypto.randomUUID and crypto.subtle.
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace quillory::shell::gtk

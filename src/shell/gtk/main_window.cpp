@@ -1,0 +1,78 @@
+#include "shell/gtk/main_window.h"
+
+#include <algorithm>
+#include <string>
+
+#include "shell/identity.h"
+
+namespace quillory::shell::gtk {
+
+GtkWindow* create_main_window() {
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  gtk_window_set_title(window, std::string(kProductName).c_str());
+  gtk_window_set_default_size(window, kWindowWidth, kWindowHeight);
+  gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(window, TRUE);
+  gtk_window_set_decorated(window, TRUE);
+  gtk_window_set_keep_above(window, TRUE);
+  gtk_window_set_skip_taskbar_hint(window, TRUE);
+  return window;
+}
+
+void MainWindow::show() {
+  if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
+    gtk_window_deiconify(window_);
+    return;
+  }
+  if (hidden_at_) {
+    gtk_window_set_position(window_, GTK_WIN_POS_NONE);
+    gtk_window_move(window_, hidden_at_->first, hidden_at_->second);
+    hidden_at_.reset();
+  }
+  gtk_widget_show(GTK_WIDGET(window_));
+  gtk_window_deiconify(window_);
+}
+
+void MainWindow::hide() {
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return;
+  int x = 0;
+  int y = 0;
+  gtk_window_get_position(window_, &x, &y);
+  hidden_at_ = {x, y};
+  gtk_widget_hide(GTK_WIDGET(window_));
+}
+
+void MainWindow::set_focus() {
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return;
+  gtk_window_present(window_);
+}
+
+void MainWindow::center() {
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+  GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+  GdkMonitor* monitor = gdk_window != nullptr ? gdk_display_get_monitor_at_window(display, gdk_window)
+                                              : gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+
+  // gtk_window_move places the frame's corner: centre the frame, not the content.
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(window_, &width, &height);
+  if (gdk_window != nullptr) {
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk_window, &frame);
+    width = std::max(width, frame.width);
+    height = std::max(height, frame.height);
+  }
+  int x = area.x + (area.width - width) / 2;
+  int y = area.y + (area.height - height) / 2;
+  gtk_window_move(window_, std::max(area.x, x), std::max(area.y, y));
+  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) hidden_at_ = {std::max(area.x, x), std::max(area.y, y)};
+}
+
+bool MainWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
+}  // namespace quillory::shell::gtk

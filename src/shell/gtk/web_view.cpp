@@ -1,0 +1,109 @@
+#include "shell/gtk/web_view.h"
+
+#include <string>
+
+#include "shell/identity.h"
+#include "shell/navigation.h"
+#include "shell/gtk/asset_scheme.h"
+
+namespace quillory::shell::gtk {
+namespace {
+
+// Local storage (settings, templates, workspaces) must survive restarts, so
+// the data lives in a persistent folder named after the app.
+WebKitWebsiteDataManager* create_data_manager() {
+  const std::string id(kIdentifier);
+  gchar* data = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
+  gchar* cache = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
+  auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(
+      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data, "base-cache-directory",
+                   cache, nullptr));
+  g_free(data);
+  g_free(cache);
+  return manager;
+}
+
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer view) {
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, std::string(kProductName).c_str());
+  webkit_application_info_set_version(info, kVersionMajor, kVersionMinor, kVersionMicro);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_web_view), view);
+}
+
+// Posted at document end, after the page's own module scripts ran.
+constexpr const char* kReadyScript =
+    "window.webkit.messageHandlers.quillory.postMessage({cmd: 'shell:ready', args: {}});";
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;  // responses: the default handling
+  }
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  UriRoute route = route_for(uri != nullptr ? uri : "");
+
+  if (route == UriRoute::App && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  bool followed_by_user = webkit_navigation_action_get_navigation_type(action) ==
+                              WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+                          webkit_navigation_action_is_user_gesture(action);
+  if (route == UriRoute::External && followed_by_user) {
+    // A failure to open leaves the view on the UI, which is all that matters here.
+    (void)static_cast<OpenerService*>(data)->open(uri);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+WebKitWebView* create_web_view(const WebViewOptions& options, WebKitUserContentManager* manager) {
+  WebKitWebsiteDataManager* data_manager = create_data_manager();
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+  webkit_web_context_set_sandbox_enabled(context, TRUE);
+  register_asset_scheme(context);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, options.console_to_stdout);
+
+  if (options.trace_startup) {
+    WebKitUserScript* script =
+        webkit_user_script_new(kReadyScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+  }
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                            "user-content-manager", manager, "is-controlled-by-automation",
+                                            options.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
+  }
+  // The context lives as long as the process; its reference is never dropped.
+  return view;
+}
+
+void install_navigation_policy(WebKitWebView* view, OpenerService& opener) {
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &opener);
+}
+
+}  // namespace quillory::shell::gtk

@@ -1,0 +1,76 @@
+// The shell services the page reaches as "shell:<service>.<call>". Each
+// service is an interface implemented per platform (src/shell/gtk/ on Linux);
+// make_service_table maps the bridge names onto them.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "core/commands/commands.h"
+#include "core/json/json.h"
+#include "core/result.h"
+#include "shell/reply.h"
+
+namespace quillory::shell {
+
+inline constexpr std::string_view kServicePrefix = "shell:";
+
+class WindowService {
+ public:
+  virtual ~WindowService() = default;
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual void set_focus() = 0;
+  virtual void center() = 0;
+  virtual bool is_visible() const = 0;
+};
+
+// Opens web, mail and phone addresses with the system's default handler.
+class OpenerService {
+ public:
+  virtual ~OpenerService() = default;
+  // The URI has already passed route_for (UriRoute::External).
+  virtual Result<void> open(std::string_view uri) = 0;
+};
+
+// Native → page events: window event "quillory:<name>" with `detail`.
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void emit(std::string_view name, const json::Value& detail) = 0;
+};
+
+// What the table is built over; the app owns the implementations.
+struct Services {
+  WindowService* window = nullptr;
+  OpenerService* opener = nullptr;
+  // "shell:ready", called by the page once its first script ran.
+  std::function<void()> ready;
+};
+
+// A service call runs on the main thread and may settle its reply later
+// (from a main-loop callback), but exactly once.
+using ServiceRun = std::function<void(const commands::Args& args, Reply reply)>;
+
+struct Service {
+  commands::Command declaration;  // name and params; its run is unused
+  ServiceRun run;
+};
+
+class ServiceTable {
+ public:
+  void add(std::string_view name, std::vector<commands::Param> params, ServiceRun run);
+  const Service* find(std::string_view name) const;
+  std::span<const Service> all() const { return services_; }
+
+ private:
+  std::vector<Service> services_;
+};
+
+ServiceTable make_service_table(const Services& services);
+
+// The refusal for a URI the opener will not act on.
+std::string refused_uri_message(std::string_view uri);
+
+}  // namespace quillory::shell

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "shell/bridge.h"
+#include "shell/worker_pool.h"
+
+namespace quillory::shell {
+namespace {
+
+using commands::ArgKind;
+using commands::Args;
+using commands::CommandTable;
+using commands::Mode;
+
+// Stands in for the GTK main loop: answers from workers are queued and then
+// delivered on the test's thread, as g_main_context_invoke does in the app.
+class MainLoop {
+ public:
+  AsyncRunner runner(WorkerPool& pool) {
+    return [this, &pool](std::function<Answer()> work, Reply reply) {
+      pool.submit([this, work = std::move(work), reply = std::move(reply)] {
+        Answer answer = work();
+        std::lock_guard lock(mutex_);
+        done_.push_back([reply, answer] { reply(answer); });
+        ready_.notify_all();
+      });
+    };
+  }
+  // Delivers `count` answers, in the order the workers finished.
+  void run(std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [this] { return !done_.empty(); });
+      auto deliver = std::move(done_.front());
+      done_.pop_front();
+      lock.unlock();
+      deliver();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> done_;
+};
+
+class Gate {
+ public:
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    cv_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
+class RecordingWindow final : public WindowService {
+ public:
+  void show() override { calls += "show;"; visible = true; }
+  void hide() override { calls += "hide;"; visible = false; }
+  void set_focus() override { calls += "focus;"; }
+  void center() override { calls += "center;"; }
+  bool is_visible() const override { return visible; }
+  std::string calls;
+  bool visible = true;
+};
+
+class RecordingOpener final : public OpenerService {
+ public:
+  Result<void> open(std::string_view uri) override {
+    opened.emplace_back(uri);
+    if (uri.find("unreachable") != std::string_view::npos) return fail("Failed to open: no handler");
+    return {};
+  }
+  std::vector<std::string> opened;
+};
+
+class BridgeTest : public testing::Test {
+ protected:
+  BridgeTest() {
+    table_.add({"echo", Mode::Sync, {{"content", ArgKind::String}}, [](const Args& args) -> Result<json::Value> {
+                  return json::Value(args.string("content"));
+                }});
+    table_.add({"refuse", Mode::Sync, {}, [](const Args&) -> Result<json::Value> {
+                  return fail("Invalid JSON: EOF while parsing a value at line 1 column 0");
+                }});
+    table_.add({"throws", Mode::Sync, {}, [](const Args&) -> Result<json::Value> {
+                  throw std::runtime_error("boom");
+                }});
+    table_.add({"bad_utf8", Mode::Sync, {}, [](const Args&) -> Result<json::Value> {
+                  return json::Value(std::string("\xff\xfe"));
+                }});
+    // Waits at its gate, so tests can finish calls in an order of their choosing.
+    table_.add({"slow", Mode::Async, {{"content", ArgKind::String}}, [this](const Args& args) -> Result<json::Value> {
+                  (args.string("content") == "first" ? first_gate_ : second_gate_).wait();
+                  return json::Value(args.string("content"));
+                }});
+    services_ = make_service_table({.window = &window_, .opener = &opener_, .ready = [this] { ++ready_; }});
+  }
+
+  // Sends one message and returns the answer given before handle() returned.
+  std::optional<Answer> send(std::optional<std::string_view> message) {
+    std::optional<Answer> answer;
+    bridge_.handle(message, [&answer](Answer a) {
+      EXPECT_FALSE(answer.has_value()) << "answered twice";
+      answer = std::move(a);
+    });
+    return answer;
+  }
+
+  Answer send_now(std::string_view message) {
+    std::optional<Answer> answer = send(message);
+    EXPECT_TRUE(answer.has_value()) << message;
+    return answer.value_or(Answer::error("no answer"));
+  }
+
+  CommandTable table_;
+  RecordingWindow window_;
+  RecordingOpener opener_;
+  int ready_ = 0;
+  ServiceTable services_;
+  Gate first_gate_;
+  Gate second_gate_;
+  WorkerPool pool_{2};
+  MainLoop loop_;
+  Bridge bridge_{table_, services_, loop_.runner(pool_)};
+};
+
+TEST_F(BridgeTest, RejectsMalformedMessages) {
+  struct Case {
+    std::optional<std::string_view> message;
+    const char* error;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {std::nullopt, "Invalid bridge message: expected an object {cmd, args}"},
+           {"\"echo\"", "Invalid bridge message: expected an object {cmd, args}"},
+           {"[\"echo\", {}]", "Invalid bridge message: expected an object {cmd, args}"},
+           {"null", "Invalid bridge message: expected an object {cmd, args}"},
+           {"{}", "Invalid bridge message: cmd must be a string"},
+           {R"({"cmd": 7, "args": {}})", "Invalid bridge message: cmd must be a string"},
+           {R"({"cmd": null})", "Invalid bridge message: cmd must be a string"},
+           {R"({"cmd": "echo", "args": "x"})", "Invalid arguments for command echo: expected a JSON object"},
+           {R"({"cmd": "echo", "args": null})", "Invalid arguments for command echo: expected a JSON object"},
+           {R"({"cmd": "shell:window.show", "args": []})",
+            "Invalid arguments for command shell:window.show: expected a JSON object"},
+       }) {
+    std::optional<Answer> answer = send(c.message);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->ok);
+    EXPECT_EQ(answer->text, c.error) << c.message.value_or("(none)");
+  }
+  Answer unparsable = send_now("{\"cmd\": ");
+  EXPECT_FALSE(unparsable.ok);
+  EXPECT_TRUE(unparsable.text.starts_with("Invalid bridge message: ")) << unparsable.text;
+}
+
+TEST_F(BridgeTest, SyncCommandsAnswerBeforeReturning) {
+  struct Case {
+    const char* message;
+    bool ok;
+    const char* text;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {R"({"cmd": "echo", "args": {"content": "a\"b</script>"}})", true, R"("a\"b</script>")"},
+           {R"({"cmd": "echo", "args": {"content": "x", "extra": 1}})", true, R"("x")"},
+           {R"({"cmd": "echo", "args": {}})", false,
+            "Invalid argument content for command echo: missing required key content"},
+           {R"({"cmd": "echo"})", false, "Invalid argument content for command echo: missing required key content"},
+           {R"({"cmd": "echo", "args": {"content": 5}})", false,
+            "Invalid argument content for command echo: expected a string"},
+           {R"({"cmd": "Echo", "args": {"content": "x"}})", false, "Command Echo not found"},
+           {R"({"cmd": "nope", "args": {}})", false, "Command nope not found"},
+           {R"({"cmd": "refuse", "args": {}})", false, "Invalid JSON: EOF while parsing a value at line 1 column 0"},
+           {R"({"cmd": "throws", "args": {}})", false, "Command throws failed: boom"},
+       }) {
+    Answer answer = send_now(c.message);
+    EXPECT_EQ(answer.ok, c.ok) << c.message;
+    EXPECT_EQ(answer.text, c.text) << c.message;
+  }
+}
+
+TEST_F(BridgeTest, RealCommandTableServesGenerateId) {
+  Bridge real(commands::command_table(), services_, loop_.runner(pool_));
+  std::optional<Answer> answer;
+  real.handle(R"({"cmd": "generate_id", "args": {}})", [&](Answer a) { answer = std::move(a); });
+  ASSERT_TRUE(answer && answer->ok);
+  auto id = json::parse(answer->text);
+  ASSERT_TRUE(id && id->is_string());
+  EXPECT_EQ(id->as_string().size(), 21u);
+}
+
+TEST_F(BridgeTest, AsyncCommandsAnswerLaterInTheOrderTheyFinish) {
+  std::vector<std::string> answers;
+  auto record = [&answers](Answer a) { answers.push_back(a.text); };
+  bridge_.handle(R"({"cmd": "slow", "args": {"content": "first"}})", record);
+  bridge_.handle(R"({"cmd": "slow", "args": {"content": "second"}})", record);
+  EXPECT_TRUE(answers.empty());
+  second_gate_.open();
+  loop_.run(1);
+  first_gate_.open();
+  loop_.run(1);
+  EXPECT_EQ(answers, (std::vector<std::string>{R"("second")", R"("first")"}));
+}
+
+TEST_F(BridgeTest, AsyncArgumentsAreCheckedBeforeTheTaskStarts) {
+  Answer answer = send_now(R"({"cmd": "slow", "args": {"content": []}})");
+  EXPECT_EQ(answer.text, "Invalid argument content for command slow: expected a string");
+}
+
+TEST_F(BridgeTest, InvalidUtf8InAnAnswerIsStillOneAnswer) {
+  // The GTK transport turns text the page cannot parse into a rejection; here
+  // it is enough that exactly one answer comes back.
+  std::optional<Answer> answer = send(R"({"cmd": "bad_utf8", "args": {}})");
+  ASSERT_TRUE(answer.has_value());
+}
+
+TEST_F(BridgeTest, WindowServices) {
+  struct Case {
+    const char* cmd;
+    const char* result;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"shell:window.isVisible", "true"},
+           {"shell:window.hide", "null"},
+           {"shell:window.isVisible", "false"},
+           {"shell:window.show", "null"},
+           {"shell:window.setFocus", "null"},
+           {"shell:window.center", "null"},
+       }) {
+    Answer answer = send_now(std::string(R"({"cmd": ")") + c.cmd + R"(", "args": {}})");
+    EXPECT_TRUE(answer.ok) << c.cmd;
+    EXPECT_EQ(answer.text, c.result) << c.cmd;
+  }
+  EXPECT_EQ(window_.calls, "hide;show;focus;center;");
+}
+
+TEST_F(BridgeTest, ServiceNamesAreExactAndSeparateFromCommands) {
+  EXPECT_EQ(send_now(R"({"cmd": "shell:window.Show"})").text, "Command shell:window.Show not found");
+  EXPECT_EQ(send_now(R"({"cmd": "shell:echo", "args": {"content": "x"}})").text, "Command shell:echo not found");
+  EXPECT_EQ(send_now(R"({"cmd": "window.show"})").text, "Command window.show not found");
+  EXPECT_EQ(window_.calls, "");
+}
+
+TEST_F(BridgeTest, OpenerOpensOnlyWebMailAndPhoneAddresses) {
+  struct Case {
+    const char* url;
+    bool ok;
+    const char* text;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"https://example.com/a?b=1", true, "null"},
+           {"mailto:a@example.com", true, "null"},
+           {"tel:+15551234567", true, "null"},
+           {"https://unreachable.example/", false, "Failed to open: no handler"},
+           {"file:///etc/passwd", false,
+            R"(Refusing to open "file:///etc/passwd": only http, https, mailto and tel addresses are opened)"},
+           {"quillory://app/index.html", false,
+            R"(Refusing to open "quillory://app/index.html": only http, https, mailto and tel addresses are opened)"},
+           {"x-terminal:run", false,
+            R"(Refusing to open "x-terminal:run": only http, https, mailto and tel addresses are opened)"},
+       }) {
+    json::Value message = json::Object{{"cmd", "shell:opener.open"}, {"args", json::Object{{"url", c.url}}}};
+    Answer answer = send_now(json::write(message));
+    EXPECT_EQ(answer.ok, c.ok) << c.url;
+    EXPECT_EQ(answer.text, c.text) << c.url;
+  }
+  EXPECT_EQ(opener_.opened, (std::vector<std::string>{"https://example.com/a?b=1", "mailto:a@example.com",
+                                                       "tel:+15551234567", "https://unreachable.example/"}));
+  EXPECT_EQ(send_now(R"({"cmd": "shell:opener.open", "args": {}})").text,
+            "Invalid argument url for command shell:opener.open: missing required key url");
+}
+
+TEST_F(BridgeTest, ReadyServiceCallsItsHook) {
+  EXPECT_EQ(send_now(R"({"cmd": "shell:ready"})").text, "null");
+  EXPECT_EQ(ready_, 1);
+}
+
+TEST(EventScript, DetailIsWrittenAsJson) {
+  json::Value detail = json::Object{{"text", "\"});alert(1);//</script>\xe2\x80\xa8\xe2\x80\xa9\n"}, {"n", 2}};
+  EXPECT_EQ(event_script("shortcut", detail).value(),
+            R"(window.dispatchEvent(new CustomEvent("quillory:shortcut", {detail: {"text":"\"});alert(1);//</script>\u2028\u2029\n","n":2}}));)");
+  EXPECT_EQ(event_script("clipboard.changed", nullptr).value(),
+            R"(window.dispatchEvent(new CustomEvent("quillory:clipboard.changed", {detail: null}));)");
+}
+
+TEST(EventScript, NamesAreRestricted) {
+  for (const char* name : {"", "a\"b", "a b", "x\");alert(1)//", "ünicode"}) {
+    EXPECT_FALSE(event_script(name, nullptr).has_value()) << name;
+  }
+}
+
+}  // namespace
+}  // namespace quillory::shell
