@@ -302,7 +302,12 @@ std::expected<std::string, Failure> parse_host(std::string_view input, bool is_o
     percent_encode(out, input, kC0ControlSet);
     return out;
   }
-  auto ascii = domain_to_ascii(percent_decode(input));
+  std::string decoded;
+  if (input.find('%') != std::string_view::npos) {
+    decoded = percent_decode(input);
+    input = decoded;
+  }
+  auto ascii = domain_to_ascii(input);
   if (!ascii) return ascii;
   if (ascii->empty()) return std::unexpected(Failure::EmptyHost);
   for (char c : *ascii) {

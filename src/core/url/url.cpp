@@ -5,7 +5,7 @@
 // ASCII and every non-ASCII byte is percent-encoded or handed to the host
 // parser, so the result is the same. A path is kept serialized ("/" before
 // each segment) while it is built; shortening cuts at the last "/".
-#include <charconv>
+#include <algorithm>
 #include <cstddef>
 
 #include "core/url/encoding.h"
@@ -122,6 +122,7 @@ struct Builder {
 
   void set_scheme(std::string_view s) {
     scheme.assign(s);
+    for (char& ch : scheme) ch = to_lower(static_cast<unsigned char>(ch));
     port_kind = special_port(scheme);
   }
 
@@ -277,7 +278,7 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
     owned = detail::repair_utf8(input);
     input = owned;
   }
-  if (input.find_first_of("\t\n\r") != std::string_view::npos) {
+  if (std::ranges::any_of(input, [](char ch) { return ch == '\t' || ch == '\n' || ch == '\r'; })) {
     std::string stripped;
     stripped.reserve(input.size());
     for (char c : input) {
@@ -290,8 +291,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
   Builder url;
   State state = State::SchemeStart;
-  std::string buffer;           // scheme, or the current path segment
-  std::ptrdiff_t start = 0;     // where the authority or host text begins in `input`
+  std::ptrdiff_t start = 0;  // where the scheme, authority or host text begins in `input`
+  // The path segment being read is written straight into url.path, from this
+  // offset (its "/") on; npos while no segment is open.
+  std::size_t segment = std::string::npos;
   bool at_sign_seen = false, inside_brackets = false, password_token_seen = false;
   std::uint32_t port_value = 0;
   bool port_digits = false;
@@ -309,7 +312,7 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
     switch (state) {
       case State::SchemeStart:
         if (is_alpha(c)) {
-          buffer.push_back(to_lower(c));
+          start = p;
           state = State::Scheme;
         } else {
           state = State::NoScheme;
@@ -319,10 +322,9 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
       case State::Scheme:
         if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-          buffer.push_back(to_lower(c));
+          // part of the scheme, read at the ":"
         } else if (c == ':') {
-          url.set_scheme(buffer);
-          buffer.clear();
+          url.set_scheme(slice(start, p));
           if (url.is_file()) {
             state = State::File;
           } else if (url.special() && base != nullptr && base->scheme() == url.scheme) {
@@ -337,7 +339,6 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
             state = State::OpaquePath;
           }
         } else {
-          buffer.clear();
           state = State::NoScheme;
           p = -1;  // start over from the first byte
         }
@@ -558,7 +559,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           std::string_view text = slice(start, p);
           --p;
           if (is_windows_drive_letter(text)) {
-            buffer.assign(text);  // becomes the first path segment
+            // Not a host: the drive letter opens the path.
+            segment = url.path.size();
+            url.path.push_back('/');
+            url.path.append(text);
             state = State::Path;
           } else if (text.empty()) {
             url.host.emplace();
@@ -592,17 +596,22 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
       case State::Path:
         if (c == kEof || c == '/' || (url.special() && c == '\\') || c == '?' || c == '#') {
           const bool slash = c == '/' || (url.special() && c == '\\');
-          if (is_double_dot(buffer)) {
+          if (segment == std::string::npos) {
+            segment = url.path.size();
+            url.path.push_back('/');
+          }
+          const std::string_view text = std::string_view(url.path).substr(segment + 1);
+          if (is_double_dot(text)) {
+            url.path.resize(segment);
             url.shorten();
             if (!slash) url.path.push_back('/');
-          } else if (is_single_dot(buffer)) {
+          } else if (is_single_dot(text)) {
+            url.path.resize(segment);
             if (!slash) url.path.push_back('/');
-          } else {
-            if (url.is_file() && url.path.empty() && is_windows_drive_letter(buffer)) buffer[1] = ':';
-            url.path.push_back('/');
-            url.path += buffer;
+          } else if (url.is_file() && segment == 0 && is_windows_drive_letter(text)) {
+            url.path[2] = ':';
           }
-          buffer.clear();
+          segment = std::string::npos;
           if (c == '?') {
             url.query.emplace();
             state = State::Query;
@@ -618,7 +627,11 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
             if (b == '/' || b == '?' || b == '#' || (b == '\\' && url.special())) break;
             ++end;
           }
-          percent_encode(buffer, slice(p, end), detail::kPathSet);
+          if (segment == std::string::npos) {
+            segment = url.path.size();
+            url.path.push_back('/');
+          }
+          percent_encode(url.path, slice(p, end), detail::kPathSet);
           p = end - 1;
         }
         break;
