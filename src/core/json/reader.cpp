@@ -3,17 +3,19 @@
 // produced the JSON: "<phrase> at line L column C", where the column counts the
 // bytes of the line up to and including the offending byte (0 at a line start)
 // and end-of-input faults point just past the last byte.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
-#include "core/json/detail.h"
 #include "core/json/json.h"
 
 namespace quillory::json {
@@ -80,8 +82,8 @@ class Reader {
       : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), max_depth_(max_depth) {}
 
   Result<Value> run() {
-    Value root;
-    if (!parse_value(root)) return fail(std::move(error_));
+    Value root = parse_value();
+    if (failed_) return fail(std::move(error_));
     skip_whitespace();
     if (p_ != end_) {
       peek_error("trailing characters");
@@ -91,27 +93,30 @@ class Reader {
   }
 
  private:
+  // What a failing step returns: false, or a dummy value that nobody reads.
+  struct Fault {
+    operator bool() const { return false; }
+    operator Value() const { return {}; }
+    operator std::string() const { return {}; }
+  };
+
   // A fault found after the offending byte was consumed: the position is that
   // of the next unread byte.
-  bool error(const char* phrase) {
-    report(phrase, static_cast<std::size_t>(p_ - begin_));
-    return false;
-  }
+  Fault error(const char* phrase) { return report(phrase, static_cast<std::size_t>(p_ - begin_)); }
 
   // A fault found while looking at the next byte, which counts as read.
-  bool peek_error(const char* phrase) {
+  Fault peek_error(const char* phrase) {
     const std::size_t index = static_cast<std::size_t>(p_ - begin_);
     const std::size_t size = static_cast<std::size_t>(end_ - begin_);
-    report(phrase, index < size ? index + 1 : size);
-    return false;
+    return report(phrase, index < size ? index + 1 : size);
   }
 
-  bool error_at(const char* phrase, const char* at) {
-    report(phrase, static_cast<std::size_t>(at - begin_));
-    return false;
+  Fault error_at(const char* phrase, const char* at) {
+    return report(phrase, static_cast<std::size_t>(at - begin_));
   }
 
-  void report(const char* phrase, std::size_t index) {
+  Fault report(const char* phrase, std::size_t index) {
+    failed_ = true;
     const std::string_view consumed(begin_, index);
     const std::size_t last_break = consumed.rfind('\n');
     const std::size_t line_start = last_break == std::string_view::npos ? 0 : last_break + 1;
@@ -122,48 +127,44 @@ class Reader {
     error_ += std::to_string(line);
     error_ += " column ";
     error_ += std::to_string(index - line_start);
+    return {};
   }
 
   void skip_whitespace() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
 
-  bool parse_value(Value& out) {
+  // Each parse_ function returns the value read; on a fault it sets error_
+  // and failed_ and returns a dummy.
+  Value parse_value() {
     skip_whitespace();
     if (p_ == end_) return peek_error("EOF while parsing a value");
     switch (*p_) {
       case 'n':
         ++p_;
-        if (!parse_ident("ull")) return false;
-        out = Value(nullptr);
-        return true;
+        if (!parse_ident("ull")) return {};
+        return Value(nullptr);
       case 't':
         ++p_;
-        if (!parse_ident("rue")) return false;
-        out = Value(true);
-        return true;
+        if (!parse_ident("rue")) return {};
+        return Value(true);
       case 'f':
         ++p_;
-        if (!parse_ident("alse")) return false;
-        out = Value(false);
-        return true;
+        if (!parse_ident("alse")) return {};
+        return Value(false);
       case '-':
         ++p_;
-        return parse_number(false, out);
+        return parse_number(false);
       case '0': case '1': case '2': case '3': case '4':
       case '5': case '6': case '7': case '8': case '9':
-        return parse_number(true, out);
-      case '"': {
+        return parse_number(true);
+      case '"':
         ++p_;
-        std::string text;
-        if (!parse_string(text)) return false;
-        out = Value(std::move(text));
-        return true;
-      }
+        return Value(parse_string());
       case '[':
-        return parse_array(out);
+        return parse_array();
       case '{':
-        return parse_object(out);
+        return parse_object();
       default:
         return peek_error("expected value");
     }
@@ -184,15 +185,18 @@ class Reader {
     return true;
   }
 
-  bool parse_array(Value& out) {
-    if (!enter()) return false;
-    Array items;
+  // Elements collect on one stack shared by all levels, so that each array is
+  // allocated once at its final size.
+  Value parse_array() {
+    if (!enter()) return {};
+    const std::size_t base = values_.size();
     skip_whitespace();
     if (p_ == end_) return peek_error("EOF while parsing a list");
     if (*p_ != ']') {
       for (;;) {
-        items.emplace_back();
-        if (!parse_value(items.back())) return false;
+        Value item = parse_value();
+        if (failed_) return {};
+        values_.push_back(std::move(item));
         skip_whitespace();
         if (p_ == end_) return peek_error("EOF while parsing a list");
         if (*p_ == ']') break;
@@ -205,27 +209,30 @@ class Reader {
     }
     ++p_;
     --depth_;
-    out = Value(std::move(items));
-    return true;
+    const auto first = values_.begin() + static_cast<std::ptrdiff_t>(base);
+    Array items(std::make_move_iterator(first), std::make_move_iterator(values_.end()));
+    values_.erase(first, values_.end());
+    return Value(std::move(items));
   }
 
-  bool parse_object(Value& out) {
-    if (!enter()) return false;
-    Object members;
+  Value parse_object() {
+    if (!enter()) return {};
+    const std::size_t base = members_.size();
     skip_whitespace();
     if (p_ == end_) return peek_error("EOF while parsing an object");
     if (*p_ != '}') {
       for (;;) {
         if (*p_ != '"') return peek_error("key must be a string");
         ++p_;
-        members.emplace_back();
-        Member& member = members.back();
-        if (!parse_string(member.key)) return false;
+        std::string key = parse_string();
+        if (failed_) return {};
         skip_whitespace();
         if (p_ == end_) return peek_error("EOF while parsing an object");
         if (*p_ != ':') return peek_error("expected `:`");
         ++p_;
-        if (!parse_value(member.value)) return false;
+        Value value = parse_value();
+        if (failed_) return {};
+        members_.push_back(Member{std::move(key), std::move(value)});
         skip_whitespace();
         if (p_ == end_) return peek_error("EOF while parsing an object");
         if (*p_ == '}') break;
@@ -238,9 +245,58 @@ class Reader {
     }
     ++p_;
     --depth_;
-    detail::sort_members(members);
-    out = Value(std::move(members));
-    return true;
+    return Value(take_members(base));
+  }
+
+  // Moves the members above `base` off the stack into an object ordered by
+  // key, of equal keys the last one only.
+  Object take_members(std::size_t base) {
+    const auto first = members_.begin() + static_cast<std::ptrdiff_t>(base);
+    const std::size_t n = members_.size() - base;
+    bool ordered = true;
+    for (std::size_t i = base + 1; i < members_.size(); ++i) {
+      if (!(members_[i - 1].key < members_[i].key)) {
+        ordered = false;
+        break;
+      }
+    }
+    Object result;
+    if (ordered) {
+      result.assign(std::make_move_iterator(first), std::make_move_iterator(members_.end()));
+    } else {
+      order_.clear();
+      for (std::size_t i = 0; i < n; ++i) {
+        order_.push_back(SortKey{key_prefix(members_[base + i].key), static_cast<std::uint32_t>(i)});
+      }
+      const Member* m = members_.data() + base;
+      auto less = [m](const SortKey& a, const SortKey& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const int c = m[a.index].key.compare(m[b.index].key);
+        return c != 0 ? c < 0 : a.index < b.index;  // equal keys stay in input order
+      };
+      std::sort(order_.begin(), order_.end(), less);
+      std::size_t unique = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        unique += i + 1 == n || m[order_[i].index].key != m[order_[i + 1].index].key;
+      }
+      result.reserve(unique);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i + 1 < n && m[order_[i].index].key == m[order_[i + 1].index].key) continue;
+        result.push_back(std::move(members_[base + order_[i].index]));
+      }
+    }
+    members_.erase(first, members_.end());
+    return result;
+  }
+
+  // The first eight bytes of a key as a big-endian number, zero-padded: ordering
+  // by it agrees with byte order whenever two prefixes differ.
+  static std::uint64_t key_prefix(const std::string& key) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, key.data(), key.size() < 8 ? key.size() : 8);
+    std::uint64_t prefix = 0;
+    for (unsigned char b : bytes) prefix = (prefix << 8) | b;
+    return prefix;
   }
 
   // Advances p_ over plain string bytes, eight at a time while it can.
@@ -267,8 +323,14 @@ class Reader {
   }
 
   // p_ is just past the opening quotation mark.
-  bool parse_string(std::string& out) {
+  std::string parse_string() {
     const char* run = p_;
+    skip_plain();
+    if (p_ != end_ && *p_ == '"') {
+      ++p_;
+      return std::string(run, p_ - 1);
+    }
+    std::string out;
     bool ill_formed = false;
     for (;;) {
       skip_plain();
@@ -279,12 +341,12 @@ class Reader {
         ++p_;
         // Ill-formed UTF-8 is reported once the string is complete, as a whole.
         if (ill_formed) return error("invalid unicode code point");
-        return true;
+        return out;
       }
       if (c == '\\') {
         out.append(run, p_);
         ++p_;
-        if (!parse_escape(out)) return false;
+        if (!parse_escape(out)) return out;
         run = p_;
       } else if (c >= 0x80) {
         const std::size_t n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
@@ -355,7 +417,7 @@ class Reader {
   }
 
   // p_ is at the first digit; a minus sign, if any, was just consumed.
-  bool parse_number(bool positive, Value& out) {
+  Value parse_number(bool positive) {
     const char* start = positive ? p_ : p_ - 1;
     if (p_ == end_) return error("EOF while parsing a value");
     const char first = *p_++;
@@ -417,23 +479,16 @@ class Reader {
       if (overflow_at != nullptr) {
         // An exponent beyond 32 bits: zero when it shrinks, too large when it grows.
         if (nonzero && !negative_exponent) return error_at("number out of range", overflow_at);
-        out = Value(positive ? 0.0 : -0.0);
-        return true;
+        return Value(positive ? 0.0 : -0.0);
       }
       is_float = true;
     }
 
     if (!is_float) {
-      if (positive) {
-        out = Value(significand);
-      } else if (significand == 0) {
-        out = Value(-0.0);  // "-0" keeps its sign, so it is a double
-      } else if (significand <= (std::uint64_t{1} << 63)) {
-        out = Value(static_cast<std::int64_t>(0 - significand));
-      } else {
-        out = Value(-static_cast<double>(significand));
-      }
-      return true;
+      if (positive) return Value(significand);
+      if (significand == 0) return Value(-0.0);  // "-0" keeps its sign, so it is a double
+      if (significand <= (std::uint64_t{1} << 63)) return Value(static_cast<std::int64_t>(0 - significand));
+      return Value(-static_cast<double>(significand));
     }
 
     double d = 0;
@@ -444,8 +499,7 @@ class Reader {
     } else if (ec != std::errc() || ptr != p_) {
       return error("invalid number");  // not reached: the grammar was checked above
     }
-    out = Value(d);
-    return true;
+    return Value(d);
   }
 
   // Whether a number that is out of a double's range is too large (rather than
@@ -491,7 +545,15 @@ class Reader {
   const char* end_;
   int max_depth_;
   int depth_ = 0;
+  bool failed_ = false;
   std::string error_;
+  std::vector<Value> values_;
+  std::vector<Member> members_;
+  struct SortKey {
+    std::uint64_t prefix;
+    std::uint32_t index;
+  };
+  std::vector<SortKey> order_;
 };
 
 }  // namespace

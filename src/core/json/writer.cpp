@@ -145,6 +145,42 @@ void append_double(std::string& out, double d) {
   append_integer(out, exponent);
 }
 
+std::size_t decimal_digits(std::uint64_t u) {
+  std::size_t n = 1;
+  for (; u >= 10000; u /= 10000) n += 4;
+  for (; u >= 10; u /= 10) ++n;
+  return n;
+}
+
+// The output size, assuming no string needs escapes (a double counts as its
+// longest form): reserving it up front saves the copies of a growing string.
+template <bool Pretty>
+std::size_t size_hint(const Value& v, std::size_t indent) {
+  const Value::Storage& s = v.storage();
+  switch (s.index()) {
+    case 2: return decimal_digits(*std::get_if<std::uint64_t>(&s));
+    case 3: return 1 + decimal_digits(0 - static_cast<std::uint64_t>(*std::get_if<std::int64_t>(&s)));
+    case 4: return 24;
+    case 5: return std::get_if<std::string>(&s)->size() + 2;
+    case 6: {
+      const Array& items = *std::get_if<Array>(&s);
+      std::size_t n = 2 + (Pretty && !items.empty() ? 1 + indent : 0);
+      for (const Value& item : items) n += 1 + (Pretty ? 1 + indent + 2 : 0) + size_hint<Pretty>(item, indent + 2);
+      return n;
+    }
+    case 7: {
+      const Object& members = *std::get_if<Object>(&s);
+      std::size_t n = 2 + (Pretty && !members.empty() ? 1 + indent : 0);
+      for (const Member& member : members) {
+        n += 1 + (Pretty ? 1 + indent + 2 + 2 : 1) + member.key.size() + 2 +
+             size_hint<Pretty>(member.value, indent + 2);
+      }
+      return n;
+    }
+    default: return 5;
+  }
+}
+
 template <bool Pretty>
 class Writer {
  public:
@@ -220,12 +256,14 @@ class Writer {
 
 std::string write(const Value& value) {
   std::string out;
+  out.reserve(size_hint<false>(value, 0));
   Writer<false>(out).value(value, 0);
   return out;
 }
 
 std::string write_pretty(const Value& value) {
   std::string out;
+  out.reserve(size_hint<true>(value, 0));
   Writer<true>(out).value(value, 0);
   return out;
 }
