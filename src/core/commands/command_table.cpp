@@ -17,6 +17,7 @@ const CommandTable& command_table() {
     CommandTable t;
     add_id_commands(t);
     add_ai_commands(t);
+    add_url_commands(t);
     add_transform_commands(t);
     return t;
   }();
