@@ -25,16 +25,19 @@ int hex_value(char c) {
 
 std::string percent_encode(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
+  std::size_t kept = 0;
+  for (char c : bytes) kept += kUnreserved[static_cast<unsigned char>(c)];
+  std::string out(kept + (bytes.size() - kept) * 3, '\0');
+  char* dst = out.data();
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
     if (kUnreserved[b]) {
-      out.push_back(c);
+      *dst++ = c;
     } else {
-      out.push_back('%');
-      out.push_back(kHex[b >> 4]);
-      out.push_back(kHex[b & 15]);
+      dst[0] = '%';
+      dst[1] = kHex[b >> 4];
+      dst[2] = kHex[b & 15];
+      dst += 3;
     }
   }
   return out;

@@ -11,30 +11,20 @@
 #include "core/text/utf8.h"
 
 namespace quillory::text {
+
+const detail::AsciiProperties detail::kAscii = [] {
+  AsciiProperties t;
+  for (UChar32 c = 0; c < 128; ++c) {
+    auto i = static_cast<std::size_t>(c);
+    t.white_space[i] = u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
+    t.uppercase[i] = u_hasBinaryProperty(c, UCHAR_UPPERCASE);
+    t.upper[i] = static_cast<char>(u_toupper(c));
+    t.lower[i] = static_cast<char>(u_tolower(c));
+  }
+  return t;
+}();
+
 namespace {
-
-// ASCII answers copied from ICU once, so the hot loops skip the property lookup.
-struct AsciiTables {
-  std::array<bool, 128> white_space{};
-  std::array<bool, 128> uppercase{};
-  std::array<char, 128> upper{};
-  std::array<char, 128> lower{};
-};
-
-const AsciiTables& ascii() {
-  static const AsciiTables tables = [] {
-    AsciiTables t;
-    for (UChar32 c = 0; c < 128; ++c) {
-      auto i = static_cast<std::size_t>(c);
-      t.white_space[i] = u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
-      t.uppercase[i] = u_hasBinaryProperty(c, UCHAR_UPPERCASE);
-      t.upper[i] = static_cast<char>(u_toupper(c));
-      t.lower[i] = static_cast<char>(u_tolower(c));
-    }
-    return t;
-  }();
-  return tables;
-}
 
 using Mapper = void (*)(const char*, uint32_t, icu::StringPiece, icu::ByteSink&, icu::Edits*,
                         UErrorCode&);
@@ -84,15 +74,11 @@ void append_mapped(std::string& out, char32_t c, CharMapper mapper) {
 
 }  // namespace
 
-bool is_white_space(char32_t c) {
-  if (c < 128) return ascii().white_space[c];
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
-}
+// u_isUWhiteSpace and u_isUUppercase are the White_Space and Uppercase
+// properties, read straight from the property vectors.
+bool detail::is_white_space_beyond_ascii(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
-bool is_uppercase(char32_t c) {
-  if (c < 128) return ascii().uppercase[c];
-  return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_UPPERCASE);
-}
+bool detail::is_uppercase_beyond_ascii(char32_t c) { return u_isUUppercase(static_cast<UChar32>(c)); }
 
 std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = 0;
@@ -117,7 +103,7 @@ std::string to_lower(std::string_view text) { return map_text(text, icu::CaseMap
 
 void append_upper(std::string& out, char32_t c) {
   if (c < 128) {
-    out.push_back(ascii().upper[c]);
+    out.push_back(detail::kAscii.upper[c]);
     return;
   }
   append_mapped(out, c, icu::CaseMap::utf8ToUpper);
@@ -125,14 +111,14 @@ void append_upper(std::string& out, char32_t c) {
 
 void append_lower(std::string& out, char32_t c) {
   if (c < 128) {
-    out.push_back(ascii().lower[c]);
+    out.push_back(detail::kAscii.lower[c]);
     return;
   }
   append_mapped(out, c, icu::CaseMap::utf8ToLower);
 }
 
 char32_t first_of_lower(char32_t c) {
-  if (c < 128) return static_cast<unsigned char>(ascii().lower[c]);
+  if (c < 128) return static_cast<unsigned char>(detail::kAscii.lower[c]);
   std::string mapped;
   append_lower(mapped, c);
   if (mapped.empty()) return c;

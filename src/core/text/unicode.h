@@ -7,15 +7,34 @@
 // case mapping: the mapping functions copy them unchanged.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 namespace quillory::text {
 
+namespace detail {
+// The ASCII answers, copied from ICU during start-up so that the per-character
+// loops need no call for plain text.
+struct AsciiProperties {
+  std::array<bool, 128> white_space{};
+  std::array<bool, 128> uppercase{};
+  std::array<char, 128> upper{};
+  std::array<char, 128> lower{};
+};
+extern const AsciiProperties kAscii;
+bool is_white_space_beyond_ascii(char32_t c);
+bool is_uppercase_beyond_ascii(char32_t c);
+}  // namespace detail
+
 // The White_Space property.
-bool is_white_space(char32_t c);
+inline bool is_white_space(char32_t c) {
+  return c < 128 ? detail::kAscii.white_space[c] : detail::is_white_space_beyond_ascii(c);
+}
 // The Uppercase property.
-bool is_uppercase(char32_t c);
+inline bool is_uppercase(char32_t c) {
+  return c < 128 ? detail::kAscii.uppercase[c] : detail::is_uppercase_beyond_ascii(c);
+}
 
 // The text without White_Space characters at both ends.
 std::string_view trim_white_space(std::string_view text);

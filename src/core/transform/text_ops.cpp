@@ -58,7 +58,11 @@ std::string separate_words(std::string_view content, char joiner, char other) {
     Utf8Step step = decode_at(content, at);
     if (step.valid && text::is_uppercase(step.scalar)) {
       if (position != 0) out.push_back(joiner);
-      text::append_utf8(out, text::first_of_lower(step.scalar));
+      if (step.scalar < 128) {
+        out.push_back(text::detail::kAscii.lower[step.scalar]);
+      } else {
+        text::append_utf8(out, text::first_of_lower(step.scalar));
+      }
     } else if (is_space_step(step) || (step.valid && step.scalar == static_cast<char32_t>(other))) {
       out.push_back(joiner);
     } else {
