@@ -59,7 +59,10 @@ export function useLeakPrevention(): LeakPrevention {
       targetApp,
       onConfirm: () => {
         setWarning(null);
-        void proceed();
+        // A failed write is the copy routine's to handle; nothing escapes the click.
+        Promise.resolve()
+          .then(proceed)
+          .catch(() => {});
       },
     });
   }, []);
