@@ -1,5 +1,20 @@
+import { ErrorBoundary } from "./main/ErrorBoundary";
+import { ThemeProvider } from "./stores/ThemeProvider";
+import { SettingsProvider } from "./stores/SettingsProvider";
+import { ClipboardProvider } from "./stores/HistoryProvider";
 import { ClipboardApp } from "./main/ClipboardApp";
 
+/** Root of the UI: stores nest theme, then settings, then history, around the main window. */
 export function App() {
-  return <ClipboardApp />;
+  return (
+    <ErrorBoundary>
+      <ThemeProvider>
+        <SettingsProvider>
+          <ClipboardProvider>
+            <ClipboardApp />
+          </ClipboardProvider>
+        </SettingsProvider>
+      </ThemeProvider>
+    </ErrorBoundary>
+  );
 }

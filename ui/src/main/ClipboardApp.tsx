@@ -1,30 +1,214 @@
-import { Clipboard } from "lucide-react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { appWindow } from "../lib/native";
+import { useClipboard } from "../stores/HistoryProvider";
+import { useSettings } from "../stores/SettingsProvider";
+import { filterEntries, type ClipboardEntry } from "../stores/history";
+import { useLeakPrevention } from "../privacy/useLeakPrevention";
+import { LeakPreventionModal } from "../privacy/LeakPreventionModal";
+import { Header } from "./Header";
+import { SearchBar } from "./SearchBar";
+import { HistoryList } from "./HistoryList";
+import { PreviewPane } from "./PreviewPane";
+import { CopyFeedback } from "./CopyFeedback";
+import { useClipboardMonitor } from "./useClipboardMonitor";
+import { useGlobalShortcut } from "./useGlobalShortcut";
+import { useAI } from "./useAI";
+import { createRoutines } from "./routines";
+import { decideKey, type KeyCommand } from "./keys";
+import { shouldEnterAIMode } from "./searchHeuristics";
 
-/** The one screen of the main window: header, history column and preview. */
+export const COPIED_OVERLAY_MS = 1200;
+export const AI_SEARCH_DELAY_MS = 500;
+const AGE_TICK_MS = 15_000;
+
+/** The current time, renewed coarsely so that age texts stay right. */
+function useNow(periodMs: number): number {
+  const [now, setNow] = useState(() => Date.now());
+  useEffect(() => {
+    const timer = window.setInterval(() => setNow(Date.now()), periodMs);
+    return () => window.clearInterval(timer);
+  }, [periodMs]);
+  return now;
+}
+
+/** The one screen of the main window: header, history column, preview and overlays. */
 export function ClipboardApp() {
+  const history = useClipboard();
+  const { state, filteredEntries, selectedEntry } = history;
+  const { settings } = useSettings();
+  const ai = useAI();
+  const leak = useLeakPrevention();
+  const now = useNow(AGE_TICK_MS);
+
+  const [copiedShown, setCopiedShown] = useState(false);
+  const [aiMode, setAiMode] = useState(false);
+  const [aiResultIds, setAiResultIds] = useState<string[]>([]);
+  const [aiSearching, setAiSearching] = useState(false);
+  // The tool drawer and the settings dialog arrive as their own views; until then
+  // their buttons and Command+T stay away, and Escape simply hides the window.
+  const drawerAvailable = false;
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const [settingsOpen, setSettingsOpen] = useState(false);
+
+  useEffect(() => history.setMaxHistorySize(settings.maxHistorySize), [history.setMaxHistorySize, settings.maxHistorySize]);
+  useClipboardMonitor(settings.clipboardPollingInterval, history.addEntry);
+  useGlobalShortcut();
+
+  const copiedTimer = useRef<number | undefined>(undefined);
+  const showCopied = useCallback(() => {
+    setCopiedShown(true);
+    window.clearTimeout(copiedTimer.current);
+    copiedTimer.current = window.setTimeout(() => setCopiedShown(false), COPIED_OVERLAY_MS);
+  }, []);
+  useEffect(() => () => window.clearTimeout(copiedTimer.current), []);
+
+  const routines = useMemo(
+    () => createRoutines({ addEntry: history.addEntry, checkPaste: leak.checkPaste, showCopied }),
+    [history.addEntry, leak.checkPaste, showCopied],
+  );
+
+  // The rows shown: the filtered list, or the AI's answer while it has one. The
+  // answer is picked from the type-filtered list: a question put to the model is
+  // not a text to find, and the text search would leave nothing to pick from.
+  const rows = useMemo(() => {
+    if (aiResultIds.length === 0) return filteredEntries;
+    const wanted = new Set(aiResultIds);
+    return filterEntries(state.entries, state.filter, "").filter((e) => wanted.has(e.id));
+  }, [filteredEntries, aiResultIds, state.entries, state.filter]);
+
+  // AI search: 500 ms after the last change of the text or of the history.
+  const searchSeq = useRef(0);
+  const { search } = ai;
+  useEffect(() => {
+    if (!aiMode || state.searchQuery === "" || state.entries.length === 0) return;
+    const query = state.searchQuery;
+    const entries = state.entries;
+    const timer = window.setTimeout(async () => {
+      const seq = ++searchSeq.current;
+      setAiSearching(true);
+      const ids = await search(query, entries);
+      // An answer to an older text is dropped once a newer search has started.
+      if (seq !== searchSeq.current) return;
+      setAiResultIds(ids);
+      setAiSearching(false);
+    }, AI_SEARCH_DELAY_MS);
+    return () => window.clearTimeout(timer);
+  }, [aiMode, state.searchQuery, state.entries, search]);
+
+  const onQueryChange = (text: string) => {
+    history.setSearch(text);
+    if (!aiMode && shouldEnterAIMode(text, ai.isAvailable)) setAiMode(true);
+  };
+
+  const onActivate = useCallback((entry: ClipboardEntry) => void routines.copyAndHide(entry), [routines]);
+
+  // One key handler for the whole window; it reads the latest state through a ref.
+  const keyState = useRef({ rows, selectedEntry, drawerOpen, settingsOpen, routines, history });
+  keyState.current = { rows, selectedEntry, drawerOpen, settingsOpen, routines, history };
+  useEffect(() => {
+    const run = (command: KeyCommand) => {
+      const k = keyState.current;
+      switch (command.kind) {
+        case "closeDrawer":
+          setDrawerOpen(false);
+          break;
+        case "closeSettings":
+          setSettingsOpen(false);
+          break;
+        case "hideWindow":
+          appWindow.hide().catch(() => {});
+          break;
+        case "toggleDrawer":
+          setDrawerOpen((open) => !open);
+          break;
+        case "select":
+          k.history.selectEntry(k.rows[command.index].id);
+          break;
+        case "copyAndHideSelected":
+          if (k.selectedEntry) void k.routines.copyAndHide(k.selectedEntry);
+          break;
+        case "deleteSelected":
+          if (k.selectedEntry) k.history.deleteEntry(k.selectedEntry.id);
+          break;
+        case "copyAndHideRow":
+          void k.routines.copyAndHide(k.rows[command.index]);
+          break;
+      }
+    };
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.isComposing) return;
+      const k = keyState.current;
+      const selectedId = k.selectedEntry?.id;
+      const decision = decideKey(event, {
+        drawerAvailable,
+        drawerOpen: k.drawerOpen,
+        settingsOpen: k.settingsOpen,
+        rowCount: k.rows.length,
+        selectedIndex: selectedId === undefined ? -1 : k.rows.findIndex((e) => e.id === selectedId),
+        hasSelection: k.selectedEntry !== null,
+      });
+      if (!decision) return;
+      if (decision.preventDefault) event.preventDefault();
+      run(decision.command);
+    };
+    window.addEventListener("keydown", onKeyDown);
+    return () => window.removeEventListener("keydown", onKeyDown);
+  }, [drawerAvailable]);
+
+  const searchActive = state.searchQuery !== "" || state.filter !== "all";
+
   return (
     <div data-testid="app-root" className="flex h-full flex-col bg-background text-foreground">
-      <header className="flex h-11 shrink-0 items-center gap-2 border-b px-3">
-        <Clipboard className="size-4" aria-hidden />
-        <h1 data-testid="app-title" className="text-sm font-semibold">
-          Quillory
-        </h1>
-      </header>
+      <Header aiAvailable={ai.isAvailable} onClearAll={history.clearAll} />
       <div className="flex min-h-0 flex-1">
         <aside className="flex w-[280px] shrink-0 flex-col border-r">
-          <div data-testid="history-list" className="flex flex-1 items-center justify-center p-4">
-            <p className="text-center text-sm text-muted-foreground">
-              Your clipboard history will appear here
-            </p>
-          </div>
-          <footer data-testid="footer" className="border-t px-3 py-1.5 text-[11px] text-muted-foreground">
-            0 items • ⌘T tools • ⌘⇧V toggle
+          <SearchBar
+            query={state.searchQuery}
+            onQueryChange={onQueryChange}
+            onClear={() => {
+              history.setSearch("");
+              setAiResultIds([]);
+            }}
+            aiAvailable={ai.isAvailable}
+            aiMode={aiMode}
+            aiSearching={aiSearching}
+            onToggleAIMode={() => {
+              setAiMode((on) => !on);
+              setAiResultIds([]);
+            }}
+            filter={state.filter}
+            onFilterChange={history.setFilter}
+          />
+          <HistoryList
+            rows={rows}
+            selectedId={state.selectedId}
+            now={now}
+            emptyText={searchActive ? "No matching items" : "Your clipboard history will appear here"}
+            onSelect={history.selectEntry}
+            onActivate={onActivate}
+          />
+          <footer data-testid="footer" className="shrink-0 border-t px-3 py-1.5 text-[11px] text-muted-foreground">
+            <span data-testid="footer-count">{filteredEntries.length} items</span> • ⌘T tools • ⌘⇧V toggle
           </footer>
         </aside>
-        <main data-testid="preview-pane" className="flex flex-1 items-center justify-center">
-          <p className="text-sm text-muted-foreground">Select an item to preview</p>
-        </main>
+        <PreviewPane
+          entry={selectedEntry}
+          routines={routines}
+          deleteEntry={history.deleteEntry}
+          toggleFavorite={history.toggleFavorite}
+          togglePin={history.togglePin}
+        />
       </div>
+      <CopyFeedback show={copiedShown} />
+      {leak.warning && (
+        <LeakPreventionModal
+          isOpen={leak.warning.isOpen}
+          secretType={leak.warning.secretType}
+          targetApp={leak.warning.targetApp}
+          onConfirm={leak.warning.onConfirm}
+          onClose={leak.closeWarning}
+        />
+      )}
     </div>
   );
 }

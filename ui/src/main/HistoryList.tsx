@@ -1,0 +1,107 @@
+import { useEffect, useLayoutEffect, useRef, useState } from "react";
+import type { ClipboardEntry } from "../stores/history";
+import { AnimatedIcon } from "../lib/AnimatedIcon";
+import { ClipboardItem, ROW_HEIGHT } from "./ClipboardItem";
+
+// Rows drawn beyond the visible ones, so that scrolling shows no gap.
+const OVERSCAN = 4;
+// Until the list has been measured (and in a DOM without layout), assume the window's height.
+const FALLBACK_VIEWPORT = 500;
+
+export interface HistoryListProps {
+  rows: readonly ClipboardEntry[];
+  selectedId: string | null;
+  now: number;
+  emptyText: string;
+  onSelect(id: string): void;
+  onActivate(entry: ClipboardEntry): void;
+}
+
+/** The visible rows of a scroll position: [first, last) with the overscan. */
+export function visibleRange(scrollTop: number, viewport: number, count: number): [number, number] {
+  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
+  const last = Math.min(count, Math.ceil((scrollTop + viewport) / ROW_HEIGHT) + OVERSCAN);
+  return [first, Math.max(first, last)];
+}
+
+/**
+ * The history rows, windowed: only the rows in view (and a few around them) are
+ * in the document, which keeps a 1000-entry history as cheap as a short one.
+ */
+export function HistoryList({ rows, selectedId, now, emptyText, onSelect, onActivate }: HistoryListProps) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const [scrollTop, setScrollTop] = useState(0);
+  const [viewport, setViewport] = useState(FALLBACK_VIEWPORT);
+
+  useEffect(() => {
+    const el = scroller.current;
+    if (!el) return;
+    const measure = () => setViewport(el.clientHeight || FALLBACK_VIEWPORT);
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(el);
+    return () => observer.disconnect();
+  }, []);
+
+  // Keep the selected row in view when the keys move the selection.
+  const selectedIndex = selectedId === null ? -1 : rows.findIndex((e) => e.id === selectedId);
+  useLayoutEffect(() => {
+    const el = scroller.current;
+    if (!el || selectedIndex < 0) return;
+    const top = selectedIndex * ROW_HEIGHT;
+    const height = el.clientHeight || viewport;
+    let next = el.scrollTop;
+    if (top < next) next = top;
+    else if (top + ROW_HEIGHT > next + height) next = top + ROW_HEIGHT - height;
+    if (next !== el.scrollTop) {
+      el.scrollTop = next;
+      setScrollTop(next);
+    }
+  }, [selectedIndex, viewport]);
+
+  const [first, last] = visibleRange(scrollTop, viewport, rows.length);
+  const items = [];
+  for (let i = first; i < last; i++) {
+    const entry = rows[i];
+    items.push(
+      <div
+        key={entry.id}
+        className="absolute inset-x-0"
+        style={{ top: i * ROW_HEIGHT, height: ROW_HEIGHT }}
+      >
+        <ClipboardItem
+          entry={entry}
+          index={i}
+          selected={entry.id === selectedId}
+          now={now}
+          onSelect={onSelect}
+          onActivate={onActivate}
+        />
+      </div>,
+    );
+  }
+
+  return (
+    <div
+      ref={scroller}
+      role="listbox"
+      aria-label="Clipboard history"
+      data-testid="history-list"
+      data-count={rows.length}
+      className="relative min-h-0 flex-1 overflow-y-auto"
+      onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
+    >
+      {rows.length === 0 ? (
+        <div data-testid="history-empty" className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center">
+          <AnimatedIcon name="empty-clipboard" className="size-10 text-muted-foreground" />
+          <p className="text-sm text-muted-foreground">{emptyText}</p>
+        </div>
+      ) : (
+        <div style={{ height: rows.length * ROW_HEIGHT }} className="relative">
+          {items}
+        </div>
+      )}
+    </div>
+  );
+}
