@@ -263,3 +263,12 @@ export const opener = {
     await invoke("shell:opener.open", { url });
   },
 };
+
+/** Starting at login: the shell keeps (or removes) the desktop's autostart entry. */
+export const autostart = {
+  set: async (enabled: boolean): Promise<void> => {
+    await invoke("shell:autostart.set", { enabled });
+  },
+  /** Whether the autostart entry is in place. */
+  get: async (): Promise<boolean> => (await invoke<boolean>("shell:autostart.get")) === true,
+};
