@@ -16,6 +16,7 @@ const CommandTable& command_table() {
   static const CommandTable table = [] {
     CommandTable t;
     add_id_commands(t);
+    add_detect_commands(t);
     add_ai_commands(t);
     add_url_commands(t);
     add_transform_commands(t);

@@ -6,6 +6,7 @@
 namespace quillory::commands {
 
 void add_id_commands(CommandTable& table);
+void add_detect_commands(CommandTable& table);
 void add_ai_commands(CommandTable& table);
 void add_url_commands(CommandTable& table);
 void add_transform_commands(CommandTable& table);
