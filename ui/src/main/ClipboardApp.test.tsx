@@ -26,7 +26,7 @@ describe("main window: history list", () => {
     await h.copy("https://example.com/page");
     expect(h.rowTexts()).toEqual(["https://example.com/page", "JSON Object • 2 keys", "plain words"]);
     expect(badges(h)).toEqual(["URL", "JSON", "Text"]);
-    expect(h.rows().map((r) => within(r).getByTestId("row-index").textContent)).toEqual(["1", "2", "3"]);
+    expect(h.rows().map((r) => within(r.parentElement!).getByTestId("row-index").textContent)).toEqual(["1", "2", "3"]);
     expect(within(h.rows()[0]).getByTestId("row-source")).toHaveTextContent("from Terminal");
     expect(within(h.rows()[0]).getByTestId("row-age")).toHaveTextContent("just now");
     expect(screen.getByTestId("footer-count")).toHaveTextContent("3 items");
@@ -99,9 +99,26 @@ describe("main window: history list", () => {
   it("shows only the header buttons whose views exist", async () => {
     await renderApp();
     expect(screen.getByTitle("Clear all")).toBeInTheDocument();
-    for (const title of ["Settings", "Power Tools (⌘T)", "Compare Items", "Security Dashboard"]) {
+    expect(screen.getByTitle("Security Dashboard")).toBeInTheDocument();
+    for (const title of ["Settings", "Power Tools (⌘T)", "Compare Items"]) {
       expect(screen.queryByTitle(title)).toBeNull();
     }
+  });
+});
+
+describe("main window: security dashboard", () => {
+  it("opens from the header and scores 95 after one secret; Escape hides the window, leaving it open", async () => {
+    const h = await renderApp();
+    await h.copy(TOKEN);
+    await h.user.click(screen.getByTitle("Security Dashboard"));
+    expect(screen.getByTestId("security-score")).toHaveTextContent("95");
+    expect(screen.getByTestId("security-rating")).toHaveTextContent("Excellent");
+    h.native.calls.length = 0;
+    await h.user.keyboard("{Escape}");
+    expect(h.native.names()).toEqual(["shell:window.hide"]);
+    expect(screen.getByTestId("security-dashboard")).toBeInTheDocument();
+    await h.user.click(screen.getByTestId("security-close"));
+    expect(screen.queryByTestId("security-dashboard")).toBeNull();
   });
 });
 

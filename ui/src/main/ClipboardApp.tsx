@@ -5,6 +5,7 @@ import { useSettings } from "../stores/SettingsProvider";
 import { filterEntries, type ClipboardEntry } from "../stores/history";
 import { useLeakPrevention } from "../privacy/useLeakPrevention";
 import { LeakPreventionModal } from "../privacy/LeakPreventionModal";
+import { SecurityDashboard } from "../privacy/SecurityDashboard";
 import { Header } from "./Header";
 import { SearchBar } from "./SearchBar";
 import { HistoryList } from "./HistoryList";
@@ -49,6 +50,9 @@ export function ClipboardApp() {
   const drawerAvailable = false;
   const [drawerOpen, setDrawerOpen] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const [securityOpen, setSecurityOpen] = useState(false);
+  const openSecurity = useCallback(() => setSecurityOpen(true), []);
+  const closeSecurity = useCallback(() => setSecurityOpen(false), []);
 
   useEffect(() => history.setMaxHistorySize(settings.maxHistorySize), [history.setMaxHistorySize, settings.maxHistorySize]);
   useClipboardMonitor(settings.clipboardPollingInterval, history.addEntry);
@@ -95,10 +99,23 @@ export function ClipboardApp() {
     return () => window.clearTimeout(timer);
   }, [aiMode, state.searchQuery, state.entries, search]);
 
-  const onQueryChange = (text: string) => {
-    history.setSearch(text);
-    if (!aiMode && shouldEnterAIMode(text, ai.isAvailable)) setAiMode(true);
-  };
+  const { setSearch } = history;
+  const aiAvailable = ai.isAvailable;
+  const onQueryChange = useCallback(
+    (text: string) => {
+      setSearch(text);
+      if (shouldEnterAIMode(text, aiAvailable)) setAiMode(true);
+    },
+    [setSearch, aiAvailable],
+  );
+  const onClearSearch = useCallback(() => {
+    setSearch("");
+    setAiResultIds([]);
+  }, [setSearch]);
+  const onToggleAIMode = useCallback(() => {
+    setAiMode((on) => !on);
+    setAiResultIds([]);
+  }, []);
 
   const onActivate = useCallback((entry: ClipboardEntry) => void routines.copyAndHide(entry), [routines]);
 
@@ -159,23 +176,17 @@ export function ClipboardApp() {
 
   return (
     <div data-testid="app-root" className="flex h-full flex-col bg-background text-foreground">
-      <Header aiAvailable={ai.isAvailable} onClearAll={history.clearAll} />
+      <Header aiAvailable={ai.isAvailable} onOpenSecurity={openSecurity} onClearAll={history.clearAll} />
       <div className="flex min-h-0 flex-1">
         <aside className="flex w-[280px] shrink-0 flex-col border-r">
           <SearchBar
             query={state.searchQuery}
             onQueryChange={onQueryChange}
-            onClear={() => {
-              history.setSearch("");
-              setAiResultIds([]);
-            }}
+            onClear={onClearSearch}
             aiAvailable={ai.isAvailable}
             aiMode={aiMode}
             aiSearching={aiSearching}
-            onToggleAIMode={() => {
-              setAiMode((on) => !on);
-              setAiResultIds([]);
-            }}
+            onToggleAIMode={onToggleAIMode}
             filter={state.filter}
             onFilterChange={history.setFilter}
           />
@@ -199,6 +210,8 @@ export function ClipboardApp() {
           togglePin={history.togglePin}
         />
       </div>
+      {/* Mounted for the window's life: its reveal flag outlives a closing. */}
+      <SecurityDashboard isOpen={securityOpen} onClose={closeSecurity} />
       <CopyFeedback show={copiedShown} />
       {leak.warning && (
         <LeakPreventionModal

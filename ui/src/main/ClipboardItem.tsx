@@ -11,7 +11,6 @@ export const ROW_HEIGHT = 76;
 
 export interface ClipboardItemProps {
   entry: ClipboardEntry;
-  index: number;
   selected: boolean;
   /** Current time for the age text, in ms; ticks coarsely. */
   now: number;
@@ -51,9 +50,10 @@ function RowNotes({ entry }: { entry: ClipboardEntry }) {
   );
 }
 
+// Memoised on its props: adding an entry or moving the selection re-renders only
+// the rows whose own entry or selection changed. The row's number lives outside.
 export const ClipboardItem = memo(function ClipboardItem({
   entry,
-  index,
   selected,
   now,
   onSelect,
@@ -69,17 +69,12 @@ export const ClipboardItem = memo(function ClipboardItem({
       data-entry-id={entry.id}
       data-content-type={entry.contentType}
       data-selected={selected ? "true" : undefined}
-      className={`relative flex h-full cursor-default select-none gap-2.5 border-b px-3 py-2 ${
+      className={`flex h-full cursor-default select-none gap-2.5 border-b px-3 py-2 ${
         selected ? "bg-accent" : "hover:bg-accent/50"
       }`}
       onClick={() => onSelect(entry.id)}
       onDoubleClick={() => onActivate(entry)}
     >
-      {index < 9 && (
-        <span data-testid="row-index" className="absolute left-0.5 top-0.5 text-[9px] leading-none text-muted-foreground">
-          {index + 1}
-        </span>
-      )}
       <div className={`relative mt-0.5 flex size-8 shrink-0 items-center justify-center rounded-lg ${style.iconBox}`}>
         {entry.isSecret && <AnimatedIcon name="secret-shield" />}
         <Icon className="relative size-4" aria-hidden />

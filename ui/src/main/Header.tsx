@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Clipboard, GitCompare, Settings, Shield, Trash2, Wrench, type LucideIcon } from "lucide-react";
 import { AnimatedIcon } from "../lib/AnimatedIcon";
 
@@ -26,7 +27,14 @@ function HeaderButton({ title, testId, Icon, onClick }: { title: string; testId:
   );
 }
 
-export function Header({ aiAvailable, onOpenTools, onOpenSecurity, onOpenCompare, onClearAll, onOpenSettings }: HeaderProps) {
+export const Header = memo(function Header({
+  aiAvailable,
+  onOpenTools,
+  onOpenSecurity,
+  onOpenCompare,
+  onClearAll,
+  onOpenSettings,
+}: HeaderProps) {
   return (
     <header data-testid="header" className="flex h-11 shrink-0 items-center gap-2 border-b px-3">
       <Clipboard className="size-4" aria-hidden />
@@ -57,4 +65,4 @@ export function Header({ aiAvailable, onOpenTools, onOpenSecurity, onOpenCompare
       </div>
     </header>
   );
-}
+});

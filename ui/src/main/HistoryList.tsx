@@ -4,7 +4,7 @@ import { AnimatedIcon } from "../lib/AnimatedIcon";
 import { ClipboardItem, ROW_HEIGHT } from "./ClipboardItem";
 
 // Rows drawn beyond the visible ones, so that scrolling shows no gap.
-const OVERSCAN = 4;
+const OVERSCAN = 3;
 // Until the list has been measured (and in a DOM without layout), assume the window's height.
 const FALLBACK_VIEWPORT = 500;
 
@@ -70,9 +70,16 @@ export function HistoryList({ rows, selectedId, now, emptyText, onSelect, onActi
         className="absolute inset-x-0"
         style={{ top: i * ROW_HEIGHT, height: ROW_HEIGHT }}
       >
+        {i < 9 && (
+          <span
+            data-testid="row-index"
+            className="pointer-events-none absolute left-0.5 top-0.5 z-10 text-[9px] leading-none text-muted-foreground"
+          >
+            {i + 1}
+          </span>
+        )}
         <ClipboardItem
           entry={entry}
-          index={i}
           selected={entry.id === selectedId}
           now={now}
           onSelect={onSelect}

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { memo, useEffect, useRef, useState, type ReactNode } from "react";
 import {
   AlertTriangle,
   Check,
@@ -37,7 +37,7 @@ export interface PreviewPaneProps {
 }
 
 /** The selected entry in full, with its actions. */
-export function PreviewPane(props: PreviewPaneProps) {
+export const PreviewPane = memo(function PreviewPane(props: PreviewPaneProps) {
   const ai = useAI();
   return (
     <section data-testid="preview-pane" aria-label="Preview" className="flex min-w-0 flex-1 flex-col">
@@ -53,7 +53,7 @@ export function PreviewPane(props: PreviewPaneProps) {
       )}
     </section>
   );
-}
+});
 
 /** The text the pane shows: a secret masked until revealed; JSON re-indented when it parses. */
 export function displayedContent(entry: ClipboardEntry, revealed: boolean): string {

@@ -1,3 +1,4 @@
+import { memo } from "react";
 import { Search, Sparkles, X } from "lucide-react";
 import { AnimatedIcon } from "../lib/AnimatedIcon";
 
@@ -22,7 +23,7 @@ export interface SearchBarProps {
   onFilterChange(value: string): void;
 }
 
-export function SearchBar(props: SearchBarProps) {
+export const SearchBar = memo(function SearchBar(props: SearchBarProps) {
   const { query, aiAvailable, aiMode, aiSearching, filter } = props;
   return (
     <div data-testid="search-bar" className="space-y-2 border-b p-2">
@@ -99,4 +100,4 @@ export function SearchBar(props: SearchBarProps) {
       </div>
     </div>
   );
-}
+});

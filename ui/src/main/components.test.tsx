@@ -15,7 +15,7 @@ const NOW = new Date("2024-05-01T12:00:00Z").getTime();
 const noop = () => {};
 
 function renderRow(entry: ClipboardEntry) {
-  render(<ClipboardItem entry={entry} index={0} selected={false} now={NOW} onSelect={noop} onActivate={noop} />);
+  render(<ClipboardItem entry={entry} selected={false} now={NOW} onSelect={noop} onActivate={noop} />);
   return screen.getByTestId("history-row");
 }
 
@@ -68,8 +68,8 @@ describe("HistoryList", () => {
   const many = Array.from({ length: 1000 }, (_, i) => makeEntry(`e${i}`, { preview: `row ${i}` }));
 
   it.each([
-    [0, 500, 1000, [0, Math.ceil(500 / ROW_HEIGHT) + 4]],
-    [ROW_HEIGHT * 100, 500, 1000, [96, Math.ceil((ROW_HEIGHT * 100 + 500) / ROW_HEIGHT) + 4]],
+    [0, 500, 1000, [0, Math.ceil(500 / ROW_HEIGHT) + 3]],
+    [ROW_HEIGHT * 100, 500, 1000, [97, Math.ceil((ROW_HEIGHT * 100 + 500) / ROW_HEIGHT) + 3]],
     [0, 500, 3, [0, 3]],
     [0, 500, 0, [0, 0]],
   ])("visibleRange(%i, %i, %i) is %j", (top, viewport, count, expected) => {

@@ -1,0 +1,97 @@
+// Re-render cost of the main window at the largest history (1000 entries), taken
+// with React's Profiler in jsdom. Run with `npm run perf`; it prints figures and
+// asserts nothing about time.
+import { describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { Profiler, type ProfilerOnRenderCallback } from "react";
+import { ThemeProvider } from "../stores/ThemeProvider";
+import { SettingsProvider } from "../stores/SettingsProvider";
+import { ClipboardProvider, useClipboard, type HistoryStore } from "../stores/HistoryProvider";
+import { initialHistoryState } from "../stores/history";
+import { SETTINGS_STORAGE_KEY, defaultSettings } from "../stores/settings";
+import { ClipboardApp } from "../main/ClipboardApp";
+import { makeEntry } from "../test/entries";
+import { fakeNative } from "../test/fakeNative";
+
+const SIZE = 1000;
+const RUNS = 60;
+
+function stats(samples: number[]) {
+  const s = [...samples].sort((a, b) => a - b);
+  const at = (q: number) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
+  return { median: at(0.5).toFixed(2), p95: at(0.95).toFixed(2), max: s[s.length - 1].toFixed(2) };
+}
+
+describe("render times at 1000 entries", () => {
+  it("adding an entry, typing in the search field, moving the selection", async () => {
+    fakeNative();
+    localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ ...defaultSettings, maxHistorySize: SIZE, clipboardPollingInterval: 60_000 }));
+    const kinds = ["text", "json", "url", "jwt", "color", "timestamp", "uuid"];
+    const entries = Array.from({ length: SIZE }, (_, i) =>
+      makeEntry(`e${i}`, { contentType: kinds[i % kinds.length], preview: `entry number ${i} with some words`, minutesAgo: i }),
+    );
+
+    let pending = 0;
+    const onRender: ProfilerOnRenderCallback = (_id, _phase, actualDuration) => {
+      pending += actualDuration;
+    };
+    const store: { current: HistoryStore | null } = { current: null };
+    function Grab() {
+      store.current = useClipboard();
+      return null;
+    }
+    // The Profiler encloses the stores: an update that reaches the window through
+    // a store's context is reported only for a Profiler above that store.
+    render(
+      <Profiler id="main" onRender={onRender}>
+        <ThemeProvider>
+          <SettingsProvider>
+            <ClipboardProvider initialState={{ ...initialHistoryState, entries, maxHistorySize: SIZE }}>
+              <Grab />
+              <ClipboardApp />
+            </ClipboardProvider>
+          </SettingsProvider>
+        </ThemeProvider>
+      </Profiler>,
+    );
+    await act(async () => {});
+    expect(screen.getByTestId("history-list")).toHaveAttribute("data-count", String(SIZE));
+
+    // Each sample: the Profiler's render time of the commits one action causes,
+    // and the wall time of the whole act (reducer, derived list, render, commit).
+    const measure = (action: () => void) => {
+      pending = 0;
+      const t0 = performance.now();
+      act(action);
+      return { render: pending, wall: performance.now() - t0 };
+    };
+    const run = (label: string, action: (i: number) => void) => {
+      const samples = Array.from({ length: RUNS }, (_, i) => measure(() => action(i)));
+      return { label, render: stats(samples.map((s) => s.render)), wall: stats(samples.map((s) => s.wall)) };
+    };
+
+    const results = [];
+    results.push(
+      run("add an entry", (i) =>
+        store.current!.addEntry(makeEntry(`new${i}`, { preview: `new entry ${i}` })),
+      ),
+    );
+    const input = screen.getByTestId("search-input");
+    const typed = "entry number 12";
+    results.push(
+      run("type one character in search", (i) => {
+        const n = (i % typed.length) + 1;
+        fireEvent.change(input, { target: { value: typed.slice(0, n) } });
+      }),
+    );
+    fireEvent.change(input, { target: { value: "" } });
+    results.push(run("move the selection (ArrowDown)", () => fireEvent.keyDown(window, { key: "ArrowDown" })));
+
+    const lines = results.map(
+      (r) =>
+        `${r.label.padEnd(32)} render ms median ${r.render.median} p95 ${r.render.p95} max ${r.render.max} | wall ms median ${r.wall.median} p95 ${r.wall.p95} max ${r.wall.max}`,
+    );
+    console.log(`\n${SIZE} entries, ${RUNS} runs each (React development build, jsdom)\n${lines.join("\n")}\n`);
+    vi.restoreAllMocks();
+  });
+});
