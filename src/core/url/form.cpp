@@ -1,6 +1,7 @@
 // application/x-www-form-urlencoded, and the byte helpers it shares with the
 // URL parser. @see https://url.spec.whatwg.org/#application/x-www-form-urlencoded
 #include <algorithm>
+#include <cstring>
 
 #include "core/url/encoding.h"
 #include "core/url/url.h"
@@ -72,10 +73,8 @@ bool is_valid_utf8(std::string_view input) {
   while (i < input.size()) {
     // Eight ASCII bytes at a time: the common case for addresses.
     while (i + 8 <= input.size()) {
-      std::uint64_t word = 0;
-      for (int k = 0; k < 8; ++k) {
-        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(input[i + k])) << (8 * k);
-      }
+      std::uint64_t word;
+      std::memcpy(&word, input.data() + i, sizeof word);
       if (word & 0x8080808080808080ULL) break;
       i += 8;
     }

@@ -36,6 +36,8 @@ using detail::percent_encode;
 constexpr int kEof = -1;
 // Offsets are 32-bit; UINT32_MAX itself marks an absent part.
 constexpr std::size_t kMaxLength = UINT32_MAX;
+// Larger buffers of the reusable builder are released after a parse.
+constexpr std::size_t kKeptCapacity = 64 * 1024;
 
 constexpr bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -99,10 +101,29 @@ enum class State : std::uint8_t {
   Fragment,
 };
 
-std::optional<std::string> copy(std::optional<std::string_view> part) {
-  if (!part) return std::nullopt;
-  return std::string(*part);
-}
+// A part that may be null; its text keeps its capacity when the builder is reused.
+struct Part {
+  std::string text;
+  bool present = false;
+
+  explicit operator bool() const { return present; }
+  void start() {
+    present = true;
+    text.clear();
+  }
+  void reset() {
+    present = false;
+    text.clear();
+  }
+  void set(std::optional<std::string_view> value) {
+    present = value.has_value();
+    text.assign(value.value_or(std::string_view()));
+  }
+  void take(std::string&& value) {
+    present = true;
+    text = std::move(value);
+  }
+};
 
 }  // namespace
 
@@ -111,11 +132,11 @@ struct Builder {
   std::string scheme;
   int port_kind = -2;  // special_port(scheme)
   std::string username, password;
-  std::optional<std::string> host;
+  Part host;
   std::optional<std::uint16_t> port;
   std::string path;  // serialized
   bool opaque = false;
-  std::optional<std::string> query, fragment;
+  Part query, fragment;
 
   bool special() const { return port_kind != -2; }
   bool is_file() const { return port_kind == -1; }
@@ -129,7 +150,7 @@ struct Builder {
   void copy_authority(const Url& base) {
     username.assign(base.username());
     password.assign(base.password());
-    host = copy(base.host());
+    host.set(base.host());
     port = base.port();
   }
 
@@ -140,11 +161,26 @@ struct Builder {
     path.resize(path.rfind('/'));
   }
 
-  std::expected<Url, Failure> finish() && {
+  // Back to a new URL record, keeping small buffers for the next parse on this thread.
+  void clear() {
+    for (std::string* text : {&scheme, &username, &password, &host.text, &path, &query.text, &fragment.text}) {
+      if (text->capacity() > kKeptCapacity) {
+        std::string().swap(*text);
+      } else {
+        text->clear();
+      }
+    }
+    port_kind = -2;
+    host.present = query.present = fragment.present = false;
+    port.reset();
+    opaque = false;
+  }
+
+  std::expected<Url, Failure> finish() const {
     Url url;
     std::string& h = url.href_;
-    h.reserve(scheme.size() + username.size() + password.size() + (host ? host->size() : 0) +
-              path.size() + (query ? query->size() : 0) + (fragment ? fragment->size() : 0) + 16);
+    h.reserve(scheme.size() + username.size() + password.size() + host.text.size() + path.size() +
+              query.text.size() + fragment.text.size() + 16);
     h += scheme;
     url.scheme_end_ = static_cast<std::uint32_t>(h.size());
     h += ':';
@@ -159,7 +195,7 @@ struct Builder {
       url.password_end_ = static_cast<std::uint32_t>(h.size());
       if (!username.empty() || !password.empty()) h += '@';
       url.host_start_ = static_cast<std::uint32_t>(h.size());
-      h += *host;
+      h += host.text;
       url.host_end_ = static_cast<std::uint32_t>(h.size());
       if (port) {
         h += ':';
@@ -179,12 +215,12 @@ struct Builder {
     if (query) {
       h += '?';
       url.query_start_ = static_cast<std::uint32_t>(h.size());
-      h += *query;
+      h += query.text;
     }
     if (fragment) {
       h += '#';
       url.fragment_start_ = static_cast<std::uint32_t>(h.size());
-      h += *fragment;
+      h += fragment.text;
     }
     if (h.size() >= kMaxLength) return std::unexpected(Failure::Overflow);
     return url;
@@ -278,7 +314,8 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
     owned = detail::repair_utf8(input);
     input = owned;
   }
-  if (std::ranges::any_of(input, [](char ch) { return ch == '\t' || ch == '\n' || ch == '\r'; })) {
+  if (input.find('\t') != std::string_view::npos || input.find('\n') != std::string_view::npos ||
+      input.find('\r') != std::string_view::npos) {
     std::string stripped;
     stripped.reserve(input.size());
     for (char c : input) {
@@ -289,7 +326,14 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
   }
   if (input.size() >= kMaxLength) return std::unexpected(Failure::Overflow);
 
-  Builder url;
+  // One builder per thread, reused so that its buffers need no new memory.
+  thread_local Builder scratch;
+  Builder& url = scratch;
+  url.clear();
+  struct ClearOnExit {
+    Builder& builder;
+    ~ClearOnExit() { builder.clear(); }
+  } clear_on_exit{url};
   State state = State::SchemeStart;
   std::ptrdiff_t start = 0;  // where the scheme, authority or host text begins in `input`
   // The path segment being read is written straight into url.path, from this
@@ -351,8 +395,8 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           url.set_scheme(base->scheme());
           url.path.assign(base->path());
           url.opaque = true;
-          url.query = copy(base->query());
-          url.fragment.emplace();
+          url.query.set(base->query());
+          url.fragment.start();
           state = State::Fragment;
         } else if (base->scheme() != "file") {
           state = State::Relative;
@@ -390,12 +434,12 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         } else {
           url.copy_authority(*base);
           url.path.assign(base->path());
-          url.query = copy(base->query());
+          url.query.set(base->query());
           if (c == '?') {
-            url.query.emplace();
+            url.query.start();
             state = State::Query;
           } else if (c == '#') {
-            url.fragment.emplace();
+            url.fragment.start();
             state = State::Fragment;
           } else if (c != kEof) {
             url.query.reset();
@@ -437,7 +481,15 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         break;
 
       case State::Authority:
-        if (c == '@') {
+        if (c != kEof && c != '@' && c != '/' && c != '?' && c != '#' && !(url.special() && c == '\\')) {
+          // Skip to the next byte that matters.
+          std::ptrdiff_t q = p + 1;
+          for (; q < n; ++q) {
+            char b = input[static_cast<std::size_t>(q)];
+            if (b == '@' || b == '/' || b == '?' || b == '#' || (b == '\\' && url.special())) break;
+          }
+          p = q - 1;
+        } else if (c == '@') {
           std::string& target = password_token_seen ? url.password : url.username;
           if (at_sign_seen) target += "%40";
           at_sign_seen = true;
@@ -462,17 +514,28 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         break;
 
       case State::Host:
-        if (c == ':' && !inside_brackets) {
+        if (c != kEof && c != ':' && c != '/' && c != '?' && c != '#' && c != '[' && c != ']' &&
+            !(url.special() && c == '\\')) {
+          std::ptrdiff_t q = p + 1;
+          for (; q < n; ++q) {
+            char b = input[static_cast<std::size_t>(q)];
+            if (b == ':' || b == '/' || b == '?' || b == '#' || b == '[' || b == ']' ||
+                (b == '\\' && url.special())) {
+              break;
+            }
+          }
+          p = q - 1;
+        } else if (c == ':' && !inside_brackets) {
           if (p == start) return std::unexpected(Failure::EmptyHost);
           auto host = detail::parse_host(slice(start, p), !url.special());
           if (!host) return std::unexpected(host.error());
-          url.host = std::move(*host);
+          url.host.take(std::move(*host));
           state = State::Port;
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
           if (url.special() && p == start) return std::unexpected(Failure::EmptyHost);
           auto host = detail::parse_host(slice(start, p), !url.special());
           if (!host) return std::unexpected(host.error());
-          url.host = std::move(*host);
+          url.host.take(std::move(*host));
           state = State::PathStart;
           --p;
         } else if (c == '[') {
@@ -505,18 +568,18 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
       case State::File:
         url.set_scheme("file");
-        url.host.emplace();
+        url.host.start();
         if (c == '/' || c == '\\') {
           state = State::FileSlash;
         } else if (base != nullptr && base->scheme() == "file") {
-          url.host = copy(base->host());
+          url.host.set(base->host());
           url.path.assign(base->path());
-          url.query = copy(base->query());
+          url.query.set(base->query());
           if (c == '?') {
-            url.query.emplace();
+            url.query.start();
             state = State::Query;
           } else if (c == '#') {
-            url.fragment.emplace();
+            url.fragment.start();
             state = State::Fragment;
           } else if (c != kEof) {
             url.query.reset();
@@ -540,7 +603,7 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           start = p + 1;
         } else {
           if (base != nullptr && base->scheme() == "file") {
-            url.host = copy(base->host());
+            url.host.set(base->host());
             std::string_view base_path = base->path();
             // Keep the base's drive letter: its first segment, "/C:".
             bool base_drive = base_path.size() >= 3 && is_alpha(base_path[1]) && base_path[2] == ':' &&
@@ -565,13 +628,13 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
             url.path.append(text);
             state = State::Path;
           } else if (text.empty()) {
-            url.host.emplace();
+            url.host.start();
             state = State::PathStart;
           } else {
             auto host = detail::parse_host(text, false);
             if (!host) return std::unexpected(host.error());
             if (*host == "localhost") host->clear();
-            url.host = std::move(*host);
+            url.host.take(std::move(*host));
             state = State::PathStart;
           }
         }
@@ -582,10 +645,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           state = State::Path;
           if (c != '/' && c != '\\') --p;
         } else if (c == '?') {
-          url.query.emplace();
+          url.query.start();
           state = State::Query;
         } else if (c == '#') {
-          url.fragment.emplace();
+          url.fragment.start();
           state = State::Fragment;
         } else if (c != kEof) {
           state = State::Path;
@@ -613,10 +676,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           }
           segment = std::string::npos;
           if (c == '?') {
-            url.query.emplace();
+            url.query.start();
             state = State::Query;
           } else if (c == '#') {
-            url.fragment.emplace();
+            url.fragment.start();
             state = State::Fragment;
           }
         } else {
@@ -638,10 +701,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
       case State::OpaquePath:
         if (c == '?') {
-          url.query.emplace();
+          url.query.start();
           state = State::Query;
         } else if (c == '#') {
-          url.fragment.emplace();
+          url.fragment.start();
           state = State::Fragment;
         } else if (c == ' ') {
           // A space right before the query or fragment would be lost as trailing space.
@@ -661,12 +724,12 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
       case State::Query:
         if (c == '#') {
-          url.fragment.emplace();
+          url.fragment.start();
           state = State::Fragment;
         } else if (c != kEof) {
           std::size_t end = input.find('#', static_cast<std::size_t>(p));
           if (end == std::string_view::npos) end = input.size();
-          percent_encode(*url.query, slice(p, static_cast<std::ptrdiff_t>(end)),
+          percent_encode(url.query.text, slice(p, static_cast<std::ptrdiff_t>(end)),
                          url.special() ? detail::kSpecialQuerySet : detail::kQuerySet);
           p = static_cast<std::ptrdiff_t>(end) - 1;
         }
@@ -674,14 +737,14 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
       case State::Fragment:
         if (c != kEof) {
-          percent_encode(*url.fragment, tail(p), detail::kFragmentSet);
+          percent_encode(url.fragment.text, tail(p), detail::kFragmentSet);
           p = n - 1;
         }
         break;
     }
     if (p >= n) break;
   }
-  return std::move(url).finish();
+  return url.finish();
 }
 
 }  // namespace quillory::url
