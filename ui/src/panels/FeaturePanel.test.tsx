@@ -1,0 +1,141 @@
+import { describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { FeaturePanel } from "./FeaturePanel";
+import { shownTool, TOOLS, type ToolId } from "./tools";
+import { fakeNative, flushPromises } from "../test/fakeNative";
+
+function setup(selectedContent = "") {
+  const native = fakeNative({ ai_check_available: () => true, ai_process: () => "answer" });
+  const onClose = vi.fn();
+  const onResult = vi.fn();
+  const ui = (isOpen: boolean, content = selectedContent) => (
+    <FeaturePanel
+      isOpen={isOpen}
+      onClose={onClose}
+      selectedContent={content}
+      entries={[]}
+      onImport={() => {}}
+      clearAll={() => {}}
+      onResult={onResult}
+    />
+  );
+  const view = render(ui(true));
+  const reopen = async () => {
+    view.rerender(ui(false));
+    expect(screen.queryByTestId("tool-drawer")).toBeNull();
+    view.rerender(ui(true));
+    await act(() => flushPromises());
+  };
+  return { native, onClose, onResult, reopen };
+}
+
+async function click(testId: string) {
+  await act(async () => {
+    fireEvent.click(screen.getByTestId(testId));
+    await flushPromises();
+  });
+}
+
+const title = () => screen.getByTestId("tool-drawer-title").textContent;
+const listed = () => screen.getAllByTestId(/^tool-(devtools|queue|templates|format|workspaces|image|stats|export|security|ai)$/).map((el) => el.dataset.testid);
+
+describe("FeaturePanel", () => {
+  it("lists the tools that have a panel, in catalogue order, under their dividers", () => {
+    setup();
+    expect(listed()).toEqual(["tool-security", "tool-ai"]);
+    expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual(["Security", "AI Magic"]);
+    expect(screen.getByTestId("tool-security")).toHaveTextContent("SecurityLeak prevention & audit");
+    expect(screen.getByTestId("tool-ai")).toHaveTextContent("AI MagicSmart automation");
+    // The first tool of the catalogue has no panel yet, so the first listed one is shown.
+    expect(title()).toBe("Security Suite");
+    expect(screen.getByTestId("security-suite")).toHaveTextContent(
+      "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 30+ secret patterns including API keys, tokens, passwords, and more.",
+    );
+  });
+
+  it("keeps the chosen tool across closing and reopening", async () => {
+    const t = setup();
+    await click("tool-ai");
+    expect(title()).toBe("AI Assistant");
+    expect(screen.getByTestId("tool-ai")).toHaveAttribute("aria-current", "true");
+    await t.reopen();
+    expect(title()).toBe("AI Assistant");
+    expect(screen.getByTestId("ai-panel")).toBeInTheDocument();
+  });
+
+  it("collapsing hides names, descriptions and dividers, keeps the icons, and survives reopening", async () => {
+    const t = setup();
+    await click("tool-drawer-collapse");
+    expect(screen.queryAllByTestId("tool-drawer-divider")).toHaveLength(0);
+    expect(screen.getByTestId("tool-ai").textContent).toBe("");
+    expect(screen.getByTestId("tool-ai")).toHaveAttribute("title", "AI Assistant");
+    expect(screen.getByTestId("tool-ai").querySelector("svg")).not.toBeNull();
+    expect(screen.getByTestId("tool-drawer-close").textContent).toBe("");
+    await t.reopen();
+    expect(screen.getByTestId("tool-drawer-nav")).toHaveAttribute("data-collapsed", "true");
+    await click("tool-drawer-collapse");
+    expect(screen.getByTestId("tool-ai")).toHaveTextContent("AI Magic");
+    expect(screen.getByTestId("tool-drawer-close")).toHaveTextContent("Close Panel");
+  });
+
+  it("discards a panel's state when another tool is chosen", async () => {
+    setup("   ");
+    await click("tool-ai");
+    await click("ai-action-improve");
+    expect(screen.getByTestId("ai-error")).toBeInTheDocument();
+    await click("tool-security");
+    await click("tool-ai");
+    expect(screen.queryByTestId("ai-error")).toBeNull();
+  });
+
+  it("hands the selected content to the AI panel, and its answers to the result callback", async () => {
+    const t = setup("hello there");
+    await click("tool-ai");
+    expect(screen.getByTestId("ai-input")).toHaveTextContent("hello there");
+    await click("ai-action-improve");
+    expect(t.native.callsOf("ai_process")[0].prompt).toMatch(/\n\nhello there$/);
+    expect(t.onResult).toHaveBeenCalledWith("answer");
+  });
+
+  it("with nothing selected the AI panel gets the empty text", async () => {
+    setup("");
+    await click("tool-ai");
+    expect(screen.queryByTestId("ai-input")).toBeNull();
+    await click("ai-action-improve");
+    expect(screen.getByTestId("ai-outcome-text")).toHaveTextContent("No content to process. Copy something first.");
+  });
+
+  it.each(["tool-drawer-backdrop", "tool-drawer-close"])("%s closes the drawer", async (testId) => {
+    const t = setup();
+    await click(testId);
+    await click("tool-drawer-content");
+    expect(t.onClose).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("tool catalogue", () => {
+  it("holds the ten tools in drawer order with their short names", () => {
+    expect(TOOLS.map((t) => `${t.id}:${t.shortName}`)).toEqual([
+      "devtools:Dev Tools",
+      "queue:Paste Queue",
+      "templates:Templates",
+      "format:Format",
+      "workspaces:Workspaces",
+      "image:Images",
+      "stats:Analytics",
+      "export:Backup",
+      "security:Security",
+      "ai:AI Magic",
+    ]);
+  });
+
+  it.each<[ToolId[], ToolId, ToolId | null]>([
+    [["devtools", "ai"], "devtools", "devtools"],
+    [["devtools", "ai"], "ai", "ai"],
+    [["security", "ai"], "devtools", "security"],
+    [[], "devtools", null],
+  ])("with %j listed and %s chosen, %s is shown", (ids, current, expected) => {
+    const tools = TOOLS.filter((t) => ids.includes(t.id));
+    expect(shownTool(tools, current)?.id ?? null).toBe(expected);
+  });
+});

@@ -1,0 +1,114 @@
+import { useState } from "react";
+import { Info, Palette, Settings as Gear, Shield, Sparkles, SlidersHorizontal, type LucideIcon } from "lucide-react";
+import { useSettings } from "../stores/SettingsProvider";
+import { useTheme } from "../stores/ThemeProvider";
+import { useClipboard } from "../stores/HistoryProvider";
+import { useAI } from "../main/useAI";
+import { AISettings } from "../ai/AISettings";
+import { Dialog } from "./Dialog";
+import { AboutPage, AppearancePage, GeneralPage, PrivacyPage } from "./pages";
+import { useLaunchAtLogin } from "./useLaunchAtLogin";
+import { useMotionSetting } from "./motion";
+
+export type SettingsPage = "general" | "appearance" | "privacy" | "ai" | "about";
+
+const PAGES: { id: SettingsPage; label: string; icon: LucideIcon }[] = [
+  { id: "general", label: "General", icon: SlidersHorizontal },
+  { id: "appearance", label: "Appearance", icon: Palette },
+  { id: "privacy", label: "Privacy", icon: Shield },
+  { id: "ai", label: "AI", icon: Sparkles },
+  { id: "about", label: "About", icon: Info },
+];
+
+export interface SettingsProps {
+  isOpen: boolean;
+  onClose: () => void;
+}
+
+/**
+ * The settings window. The main window keeps it mounted for its whole life and
+ * only flips `isOpen`, so the page last shown and the AI client's poll survive a
+ * closing; it also applies the settings that act on the whole window.
+ */
+export function Settings({ isOpen, onClose }: SettingsProps) {
+  const { settings, updateSetting } = useSettings();
+  const { theme, resolvedTheme, setTheme } = useTheme();
+  const { clearAll } = useClipboard();
+  const ai = useAI();
+  const [page, setPage] = useState<SettingsPage>("general");
+  const [checking, setChecking] = useState(false);
+  const launch = useLaunchAtLogin(settings.launchAtLogin, (enabled) => updateSetting("launchAtLogin", enabled));
+  useMotionSetting(settings.animationsEnabled);
+
+  if (!isOpen) return null;
+
+  const checkOllama = async () => {
+    setChecking(true);
+    try {
+      await ai.checkAvailability();
+    } finally {
+      setChecking(false);
+    }
+  };
+
+  return (
+    <Dialog
+      onClose={onClose}
+      labelledBy="settings-title"
+      testId="settings-dialog"
+      className="max-h-[90vh] min-h-[400px] w-[600px] max-w-[90vw]"
+    >
+      <div className="flex shrink-0 items-center gap-2.5 border-b px-4 py-3 pr-10">
+        <Gear className="size-5" aria-hidden />
+        <div>
+          <h2 id="settings-title" className="font-semibold">
+            Settings
+          </h2>
+          <p className="text-xs text-muted-foreground">Customize Quillory to your liking</p>
+        </div>
+      </div>
+      <div className="flex min-h-0 flex-1">
+        <nav className="flex w-36 shrink-0 flex-col gap-1 border-r p-2" aria-label="Settings pages">
+          {PAGES.map(({ id, label, icon: Icon }) => (
+            <button
+              key={id}
+              type="button"
+              data-testid={`settings-nav-${id}`}
+              aria-current={page === id ? "page" : undefined}
+              onClick={() => setPage(id)}
+              className={`flex items-center gap-2 rounded-md px-2.5 py-1.5 text-left text-sm ${
+                page === id ? "bg-blue-500 text-white" : "text-muted-foreground hover:bg-accent hover:text-accent-foreground"
+              }`}
+            >
+              <Icon className="size-4" aria-hidden />
+              {label}
+            </button>
+          ))}
+        </nav>
+        <div className="min-h-0 flex-1 overflow-y-auto p-4">
+          {page === "general" && <GeneralPage settings={settings} updateSetting={updateSetting} launch={launch} />}
+          {page === "appearance" && (
+            <AppearancePage
+              settings={settings}
+              updateSetting={updateSetting}
+              theme={theme}
+              resolvedTheme={resolvedTheme}
+              setTheme={setTheme}
+            />
+          )}
+          {page === "privacy" && <PrivacyPage onClearHistory={clearAll} />}
+          {page === "ai" && (
+            <AISettings
+              settings={settings}
+              updateSetting={updateSetting}
+              aiAvailable={ai.isAvailable}
+              isCheckingOllama={checking}
+              onCheckOllama={() => void checkOllama()}
+            />
+          )}
+          {page === "about" && <AboutPage />}
+        </div>
+      </div>
+    </Dialog>
+  );
+}
