@@ -60,7 +60,7 @@ TEST(TransformCommands, ResultsAndErrorsTravelUnchanged) {
 
 // `quillory transform NAME FILE` as a child process: raw result on standard
 // output, error text and exit status 1 on failure.
-struct Run {
+struct ChildRun {
   int status = -1;
   std::string out;
   std::string err;
@@ -79,7 +79,7 @@ class TransformVerb : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  Run transform(const std::string& name, const std::string& content) {
+  ChildRun transform(const std::string& name, const std::string& content) {
     std::filesystem::path in = dir_ / "in", out = dir_ / "out", err = dir_ / "err";
     std::ofstream(in, std::ios::binary) << content;
     pid_t pid = fork();
@@ -91,7 +91,7 @@ class TransformVerb : public ::testing::Test {
       execl(QUILLORY_BINARY, QUILLORY_BINARY, "transform", name.c_str(), in.c_str(), nullptr);
       _exit(127);
     }
-    Run run;
+    ChildRun run;
     int status = 0;
     waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -104,37 +104,37 @@ class TransformVerb : public ::testing::Test {
 };
 
 TEST_F(TransformVerb, PrintsTheRawResult) {
-  Run upper = transform("to_uppercase", "stra\u00DFe\n");
+  ChildRun upper = transform("to_uppercase", "stra\u00DFe\n");
   EXPECT_EQ(upper.status, 0);
   EXPECT_EQ(upper.out, "STRASSE\n");  // the content's own line feed, nothing added
   EXPECT_EQ(upper.err, "");
 
-  Run pretty = transform("format_json", "{\"b\":1,\"a\":\"\u00E9\"}");
+  ChildRun pretty = transform("format_json", "{\"b\":1,\"a\":\"\u00E9\"}");
   EXPECT_EQ(pretty.status, 0);
   EXPECT_EQ(pretty.out, "{\n  \"a\": \"\u00E9\",\n  \"b\": 1\n}");
 }
 
 TEST_F(TransformVerb, FailuresGoToStandardErrorWithStatusOne) {
-  Run bad = transform("format_json", "");
+  ChildRun bad = transform("format_json", "");
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err, "Invalid JSON: EOF while parsing a value at line 1 column 0\n");
 
-  Run unknown = transform("Format_json", "{}");
+  ChildRun unknown = transform("Format_json", "{}");
   EXPECT_EQ(unknown.status, 1);
   EXPECT_EQ(unknown.err, "Unknown transformation: Format_json\n");
 }
 
 TEST_F(TransformVerb, BytesThatAreNotUtf8ReachTheCoreUnharmed) {
-  Run hash = transform("sha256_hash", "\xFF");
+  ChildRun hash = transform("sha256_hash", "\xFF");
   EXPECT_EQ(hash.status, 0);
   EXPECT_EQ(hash.out, "a8100ae6aa1940d0b663bb31cd466142ebbdbd5187131b92d93818987832eb89");
 
-  Run upper = transform("to_uppercase", "a\xFF" "b");
+  ChildRun upper = transform("to_uppercase", "a\xFF" "b");
   EXPECT_EQ(upper.status, 0);
   EXPECT_EQ(upper.out, "A\xFF" "B");
 
-  Run url = transform("decode_url", "%41\xC3");
+  ChildRun url = transform("decode_url", "%41\xC3");
   EXPECT_EQ(url.status, 1);
   EXPECT_EQ(url.err, "Invalid URL encoding: incomplete utf-8 byte sequence from index 1\n");
 }

@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "text/vectors.h"
+#include "core/transform/data_ops.h"
 #include "transform/cases.h"
 
 namespace quillory::transform {
@@ -165,6 +166,28 @@ TEST(Base64Operations, PublishedVectorsBothWays) {
     EXPECT_EQ(apply_transformation(plain, "encode_base64"), encoded);
     EXPECT_EQ(apply_transformation(encoded, "decode_base64"), plain);
   }
+}
+
+}  // namespace
+}  // namespace quillory::transform
+
+namespace quillory::transform {
+namespace {
+
+// Values built in code keep their member order; sort_value orders them at every
+// depth, stably, and leaves array order alone.
+TEST(SortValue, OrdersBuiltObjectsAtEveryDepth) {
+  json::Value built = json::Object{
+      {"b", json::Array{json::Object{{"y", 1}, {"x", 2}}, 3}},
+      {"a", json::Object{{"d", nullptr}, {"c", true}}},
+  };
+  json::Value expected = json::Object{
+      {"a", json::Object{{"c", true}, {"d", nullptr}}},
+      {"b", json::Array{json::Object{{"x", 2}, {"y", 1}}, 3}},
+  };
+  EXPECT_EQ(sort_value(built), expected);
+  std::string text = json::write(built);
+  EXPECT_EQ(apply_transformation(text, "sort_json_keys"), json::write_pretty(sort_value(built)));
 }
 
 }  // namespace

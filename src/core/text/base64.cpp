@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/text/buffer.h"
+
 namespace quillory::text {
 namespace {
 
@@ -39,29 +41,28 @@ std::unexpected<std::string> invalid_symbol(std::size_t offset, unsigned char by
 std::string base64_encode(std::string_view bytes) {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
-  std::string out((n + 2) / 3 * 4, '\0');
-  char* dst = out.data();
   const auto& pairs = pair_table();
-  std::size_t i = 0;
-  for (; i + 3 <= n; i += 3) {
-    std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
-    const auto& hi = pairs[v >> 12];
-    const auto& lo = pairs[v & 0xFFF];
-    dst[0] = hi[0];
-    dst[1] = hi[1];
-    dst[2] = lo[0];
-    dst[3] = lo[1];
-    dst += 4;
-  }
-  if (std::size_t rest = n - i; rest > 0) {
-    std::uint32_t v = std::uint32_t{in[i]} << 16;
-    if (rest == 2) v |= std::uint32_t{in[i + 1]} << 8;
-    dst[0] = kAlphabet[v >> 18];
-    dst[1] = kAlphabet[(v >> 12) & 63];
-    dst[2] = rest == 2 ? kAlphabet[(v >> 6) & 63] : kPad;
-    dst[3] = kPad;
-  }
-  return out;
+  return filled_string((n + 2) / 3 * 4, [&](char* dst) {
+    std::size_t i = 0;
+    for (; i + 3 <= n; i += 3) {
+      std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
+      const auto& hi = pairs[v >> 12];
+      const auto& lo = pairs[v & 0xFFF];
+      dst[0] = hi[0];
+      dst[1] = hi[1];
+      dst[2] = lo[0];
+      dst[3] = lo[1];
+      dst += 4;
+    }
+    if (std::size_t rest = n - i; rest > 0) {
+      std::uint32_t v = std::uint32_t{in[i]} << 16;
+      if (rest == 2) v |= std::uint32_t{in[i + 1]} << 8;
+      dst[0] = kAlphabet[v >> 18];
+      dst[1] = kAlphabet[(v >> 12) & 63];
+      dst[2] = rest == 2 ? kAlphabet[(v >> 6) & 63] : kPad;
+      dst[3] = kPad;
+    }
+  });
 }
 
 Result<std::string> base64_decode(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "core/text/percent.h"
 
+#include "core/text/buffer.h"
+
 #include <array>
 
 namespace quillory::text {
@@ -27,25 +29,23 @@ std::string percent_encode(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::size_t kept = 0;
   for (char c : bytes) kept += kUnreserved[static_cast<unsigned char>(c)];
-  std::string out(kept + (bytes.size() - kept) * 3, '\0');
-  char* dst = out.data();
-  for (char c : bytes) {
-    auto b = static_cast<unsigned char>(c);
-    if (kUnreserved[b]) {
-      *dst++ = c;
-    } else {
-      dst[0] = '%';
-      dst[1] = kHex[b >> 4];
-      dst[2] = kHex[b & 15];
-      dst += 3;
+  return filled_string(kept + (bytes.size() - kept) * 3, [bytes](char* dst) {
+    for (char c : bytes) {
+      auto b = static_cast<unsigned char>(c);
+      if (kUnreserved[b]) {
+        *dst++ = c;
+      } else {
+        dst[0] = '%';
+        dst[1] = kHex[b >> 4];
+        dst[2] = kHex[b & 15];
+        dst += 3;
+      }
     }
-  }
-  return out;
+  });
 }
 
 std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  std::string out = reserved_string(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
         hex_value(text[i + 2]) >= 0) {

@@ -1,5 +1,7 @@
 #include "core/text/unicode.h"
 
+#include "core/text/buffer.h"
+
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -32,8 +34,7 @@ using Mapper = void (*)(const char*, uint32_t, icu::StringPiece, icu::ByteSink&,
 // ICU takes 32-bit lengths; longer texts go in pieces cut after an ASCII space or
 // line break, where no case context (Final_Sigma) reaches across.
 std::string map_text(std::string_view text, Mapper mapper) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8);
+  std::string out = reserved_string(text.size() + text.size() / 8);
   icu::StringByteSink<std::string> sink(&out);
   constexpr std::size_t kPiece = INT32_MAX / 2;
   while (!text.empty()) {

@@ -1,5 +1,7 @@
 #include "core/text/utf8.h"
 
+#include "core/text/buffer.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -96,8 +98,7 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 std::string to_valid_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+  std::string out = reserved_string(bytes.size());
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t run_end = ascii_prefix(bytes, at);

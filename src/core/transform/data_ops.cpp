@@ -9,6 +9,7 @@
 #include "core/text/base64.h"
 #include "core/text/digest.h"
 #include "core/text/percent.h"
+#include "core/text/buffer.h"
 #include "core/text/unicode.h"
 #include "core/text/utf8.h"
 
@@ -108,8 +109,7 @@ void write_yaml(std::string& out, const json::Value& value, std::size_t level, b
 }
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
+  std::string out = text::reserved_string(text.size());
   std::size_t start = 0;
   while (true) {
     std::size_t hit = text.find(from, start);
@@ -138,16 +138,18 @@ std::optional<char32_t> read_hex4(std::string_view digits) {
 
 }  // namespace
 
+// The one-pass rewriters read and print without building a tree; they fail
+// exactly where the reader fails and print exactly what the writers print.
 Result<std::string> format_json(std::string_view content) {
-  auto value = read_json(content);
-  if (!value) return fail(std::move(value.error()));
-  return json::write_pretty(*value);
+  auto text = json::rewrite_pretty(content);
+  if (!text) return fail("Invalid JSON: " + text.error());
+  return text;
 }
 
 Result<std::string> minify_json(std::string_view content) {
-  auto value = read_json(content);
-  if (!value) return fail(std::move(value.error()));
-  return json::write(*value);
+  auto text = json::rewrite(content);
+  if (!text) return fail("Invalid JSON: " + text.error());
+  return text;
 }
 
 json::Value sort_value(const json::Value& value) {
@@ -167,11 +169,10 @@ json::Value sort_value(const json::Value& value) {
   return value;
 }
 
-Result<std::string> sort_json_keys(std::string_view content) {
-  auto value = read_json(content);
-  if (!value) return fail(std::move(value.error()));
-  return json::write_pretty(sort_value(*value));
-}
+// The reader already orders every object by key (stable, last duplicate kept),
+// so sort_value of a value just read is that value and the sorted print is the
+// indented print.
+Result<std::string> sort_json_keys(std::string_view content) { return format_json(content); }
 
 std::string value_to_yaml(const json::Value& value, std::size_t level) {
   std::string out;
@@ -207,8 +208,7 @@ Result<std::string> decode_url(std::string_view content) {
 }
 
 std::string html_encode(std::string_view content) {
-  std::string out;
-  out.reserve(content.size() + content.size() / 8);
+  std::string out = text::reserved_string(content.size() + content.size() / 8);
   for (char c : content) {
     switch (c) {
       case '&': out += "&amp;"; break;
@@ -236,8 +236,7 @@ std::string html_decode(std::string_view content) {
 
 std::string escape_string(std::string_view content) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(content.size() + content.size() / 8);
+  std::string out = text::reserved_string(content.size() + content.size() / 8);
   for (std::size_t at = 0; at < content.size();) {
     text::Utf8Step step = text::decode_at(content, at);
     char32_t c = step.scalar;
@@ -266,8 +265,7 @@ std::string escape_string(std::string_view content) {
 }
 
 std::string unescape_string(std::string_view content) {
-  std::string out;
-  out.reserve(content.size());
+  std::string out = text::reserved_string(content.size());
   std::size_t at = 0;
   while (at < content.size()) {
     if (content[at] != '\\') {

@@ -8,6 +8,7 @@
 #include <re2/re2.h>
 #include <unicode/uniset.h>
 
+#include "core/text/buffer.h"
 #include "core/text/unicode.h"
 #include "core/text/utf8.h"
 
@@ -20,8 +21,7 @@ using text::Utf8Step;
 constexpr std::size_t kWrapWidth = 80;
 
 std::string join_lines(const std::vector<std::string_view>& lines, std::size_t size_hint) {
-  std::string out;
-  out.reserve(size_hint);
+  std::string out = text::reserved_string(size_hint);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out.push_back('\n');
     out.append(lines[i]);
@@ -51,8 +51,7 @@ void append_lower_step(std::string& out, std::string_view content, std::size_t a
 // Shared by snake_case and kebab_case: `joiner` before an upper-case letter that
 // is not first and in place of whitespace and `other`; everything else copied.
 std::string separate_words(std::string_view content, char joiner, char other) {
-  std::string out;
-  out.reserve(content.size() + content.size() / 4);
+  std::string out = text::reserved_string(content.size() + content.size() / 4);
   std::size_t position = 0;
   for (std::size_t at = 0; at < content.size(); ++position) {
     Utf8Step step = decode_at(content, at);
@@ -128,15 +127,15 @@ std::vector<std::string_view> split_lines(std::string_view content) {
 std::string trim(std::string_view content) { return std::string(text::trim_white_space(content)); }
 
 std::string reverse(std::string_view content) {
-  std::string out(content.size(), '\0');
-  std::size_t write = content.size();
-  for (std::size_t at = 0; at < content.size();) {
-    Utf8Step step = decode_at(content, at);
-    write -= step.size;
-    content.copy(out.data() + write, step.size, at);
-    at += step.size;
-  }
-  return out;
+  return text::filled_string(content.size(), [content](char* out) {
+    std::size_t write = content.size();
+    for (std::size_t at = 0; at < content.size();) {
+      Utf8Step step = decode_at(content, at);
+      write -= step.size;
+      content.copy(out + write, step.size, at);
+      at += step.size;
+    }
+  });
 }
 
 std::string to_uppercase(std::string_view content) { return text::to_upper(content); }
@@ -144,8 +143,7 @@ std::string to_uppercase(std::string_view content) { return text::to_upper(conte
 std::string to_lowercase(std::string_view content) { return text::to_lower(content); }
 
 std::string to_title_case(std::string_view content) {
-  std::string out;
-  out.reserve(content.size());
+  std::string out = text::reserved_string(content.size());
   bool in_word = false;
   for (std::size_t at = 0; at < content.size();) {
     Utf8Step step = decode_at(content, at);
@@ -168,8 +166,7 @@ std::string to_snake_case(std::string_view content) { return separate_words(cont
 std::string to_kebab_case(std::string_view content) { return separate_words(content, '-', '_'); }
 
 std::string to_camel_case(std::string_view content) {
-  std::string out;
-  out.reserve(content.size());
+  std::string out = text::reserved_string(content.size());
   // The first piece, up to the first separator, is lower-cased as a whole.
   std::size_t at = 0;
   while (at < content.size()) {
@@ -202,8 +199,7 @@ std::string sort_lines(std::string_view content) {
 }
 
 std::string wrap_lines(std::string_view content) {
-  std::string out;
-  out.reserve(content.size() + content.size() / 64);
+  std::string out = text::reserved_string(content.size() + content.size() / 64);
   bool first = true;
   for (std::string_view line : split_lines(content)) {
     if (!first) out.push_back('\n');
@@ -224,8 +220,7 @@ std::string wrap_lines(std::string_view content) {
 }
 
 std::string remove_whitespace(std::string_view content) {
-  std::string out;
-  out.reserve(content.size());
+  std::string out = text::reserved_string(content.size());
   for (std::size_t at = 0; at < content.size();) {
     Utf8Step step = decode_at(content, at);
     if (!is_space_step(step)) out.append(content.substr(at, step.size));
