@@ -6,6 +6,8 @@ import { filterEntries, type ClipboardEntry } from "../stores/history";
 import { useLeakPrevention } from "../privacy/useLeakPrevention";
 import { LeakPreventionModal } from "../privacy/LeakPreventionModal";
 import { SecurityDashboard } from "../privacy/SecurityDashboard";
+import { Settings } from "../settings/Settings";
+import { FeaturePanel } from "../panels/FeaturePanel";
 import { Header } from "./Header";
 import { SearchBar } from "./SearchBar";
 import { HistoryList } from "./HistoryList";
@@ -45,11 +47,14 @@ export function ClipboardApp() {
   const [aiMode, setAiMode] = useState(false);
   const [aiResultIds, setAiResultIds] = useState<string[]>([]);
   const [aiSearching, setAiSearching] = useState(false);
-  // The tool drawer and the settings dialog arrive as their own views; until then
-  // their buttons and Command+T stay away, and Escape simply hides the window.
-  const drawerAvailable = false;
+  const drawerAvailable = true;
   const [drawerOpen, setDrawerOpen] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
+  const openDrawer = useCallback(() => setDrawerOpen(true), []);
+  const closeDrawer = useCallback(() => setDrawerOpen(false), []);
+  const openSettings = useCallback(() => setSettingsOpen(true), []);
+  const closeSettings = useCallback(() => setSettingsOpen(false), []);
+  const ignoreResult = useCallback(() => {}, []);
   const [securityOpen, setSecurityOpen] = useState(false);
   const openSecurity = useCallback(() => setSecurityOpen(true), []);
   const closeSecurity = useCallback(() => setSecurityOpen(false), []);
@@ -176,9 +181,15 @@ export function ClipboardApp() {
 
   return (
     <div data-testid="app-root" className="flex h-full flex-col bg-background text-foreground">
-      <Header aiAvailable={ai.isAvailable} onOpenSecurity={openSecurity} onClearAll={history.clearAll} />
+      <Header
+        aiAvailable={ai.isAvailable}
+        onOpenTools={openDrawer}
+        onOpenSecurity={openSecurity}
+        onClearAll={history.clearAll}
+        onOpenSettings={openSettings}
+      />
       <div className="flex min-h-0 flex-1">
-        <aside className="flex w-[280px] shrink-0 flex-col border-r">
+        <aside className={`flex flex-col border-r ${settings.showPreview ? "w-[280px] shrink-0" : "min-w-0 flex-1"}`}>
           <SearchBar
             query={state.searchQuery}
             onQueryChange={onQueryChange}
@@ -195,6 +206,7 @@ export function ClipboardApp() {
             selectedId={state.selectedId}
             now={now}
             emptyText={searchActive ? "No matching items" : "Your clipboard history will appear here"}
+            compact={settings.compactMode}
             onSelect={history.selectEntry}
             onActivate={onActivate}
           />
@@ -202,16 +214,29 @@ export function ClipboardApp() {
             <span data-testid="footer-count">{filteredEntries.length} items</span> • ⌘T tools • ⌘⇧V toggle
           </footer>
         </aside>
-        <PreviewPane
-          entry={selectedEntry}
-          routines={routines}
-          deleteEntry={history.deleteEntry}
-          toggleFavorite={history.toggleFavorite}
-          togglePin={history.togglePin}
-        />
+        {settings.showPreview && (
+          <PreviewPane
+            entry={selectedEntry}
+            routines={routines}
+            deleteEntry={history.deleteEntry}
+            toggleFavorite={history.toggleFavorite}
+            togglePin={history.togglePin}
+          />
+        )}
       </div>
       {/* Mounted for the window's life: its reveal flag outlives a closing. */}
       <SecurityDashboard isOpen={securityOpen} onClose={closeSecurity} />
+      {/* Both live as long as the window: the page, tool and collapsed column outlive a closing. */}
+      <FeaturePanel
+        isOpen={drawerOpen}
+        onClose={closeDrawer}
+        selectedContent={selectedEntry?.content ?? ""}
+        entries={state.entries}
+        onImport={routines.importEntries}
+        clearAll={history.clearAll}
+        onResult={ignoreResult}
+      />
+      <Settings isOpen={settingsOpen} onClose={closeSettings} />
       <CopyFeedback show={copiedShown} />
       {leak.warning && (
         <LeakPreventionModal

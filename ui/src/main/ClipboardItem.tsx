@@ -8,10 +8,14 @@ import { colorDetails, jwtDetails, urlDetails } from "./details";
 import { MASK_FALLBACK } from "./clipboardMonitor";
 
 export const ROW_HEIGHT = 76;
+/** Row height with the "Compact Mode" setting on. */
+export const COMPACT_ROW_HEIGHT = 60;
 
 export interface ClipboardItemProps {
   entry: ClipboardEntry;
   selected: boolean;
+  /** Tighter spacing for the compact row height. */
+  compact?: boolean;
   /** Current time for the age text, in ms; ticks coarsely. */
   now: number;
   onSelect(id: string): void;
@@ -55,6 +59,7 @@ function RowNotes({ entry }: { entry: ClipboardEntry }) {
 export const ClipboardItem = memo(function ClipboardItem({
   entry,
   selected,
+  compact = false,
   now,
   onSelect,
   onActivate,
@@ -69,7 +74,7 @@ export const ClipboardItem = memo(function ClipboardItem({
       data-entry-id={entry.id}
       data-content-type={entry.contentType}
       data-selected={selected ? "true" : undefined}
-      className={`flex h-full cursor-default select-none gap-2.5 border-b px-3 py-2 ${
+      className={`flex h-full cursor-default select-none gap-2.5 border-b px-3 ${compact ? "py-1" : "py-2"} ${
         selected ? "bg-accent" : "hover:bg-accent/50"
       }`}
       onClick={() => onSelect(entry.id)}
@@ -79,7 +84,7 @@ export const ClipboardItem = memo(function ClipboardItem({
         {entry.isSecret && <AnimatedIcon name="secret-shield" />}
         <Icon className="relative size-4" aria-hidden />
       </div>
-      <div className="flex min-w-0 flex-1 flex-col gap-0.5">
+      <div className={`flex min-w-0 flex-1 flex-col ${compact ? "" : "gap-0.5"}`}>
         <div className="flex items-center gap-1.5">
           <span data-testid="row-badge" className={`rounded px-1.5 py-px text-[10px] font-semibold ${style.badge}`}>
             {entry.isSecret ? "SECRET" : style.label}

@@ -1,7 +1,7 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { ClipboardEntry } from "../stores/history";
 import { AnimatedIcon } from "../lib/AnimatedIcon";
-import { ClipboardItem, ROW_HEIGHT } from "./ClipboardItem";
+import { ClipboardItem, COMPACT_ROW_HEIGHT, ROW_HEIGHT } from "./ClipboardItem";
 
 // Rows drawn beyond the visible ones, so that scrolling shows no gap.
 const OVERSCAN = 3;
@@ -13,14 +13,16 @@ export interface HistoryListProps {
   selectedId: string | null;
   now: number;
   emptyText: string;
+  /** Shorter rows (the "Compact Mode" setting). */
+  compact?: boolean;
   onSelect(id: string): void;
   onActivate(entry: ClipboardEntry): void;
 }
 
 /** The visible rows of a scroll position: [first, last) with the overscan. */
-export function visibleRange(scrollTop: number, viewport: number, count: number): [number, number] {
-  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
-  const last = Math.min(count, Math.ceil((scrollTop + viewport) / ROW_HEIGHT) + OVERSCAN);
+export function visibleRange(scrollTop: number, viewport: number, count: number, rowHeight = ROW_HEIGHT): [number, number] {
+  const first = Math.max(0, Math.floor(scrollTop / rowHeight) - OVERSCAN);
+  const last = Math.min(count, Math.ceil((scrollTop + viewport) / rowHeight) + OVERSCAN);
   return [first, Math.max(first, last)];
 }
 
@@ -28,7 +30,8 @@ export function visibleRange(scrollTop: number, viewport: number, count: number)
  * The history rows, windowed: only the rows in view (and a few around them) are
  * in the document, which keeps a 1000-entry history as cheap as a short one.
  */
-export function HistoryList({ rows, selectedId, now, emptyText, onSelect, onActivate }: HistoryListProps) {
+export function HistoryList({ rows, selectedId, now, emptyText, compact = false, onSelect, onActivate }: HistoryListProps) {
+  const rowHeight = compact ? COMPACT_ROW_HEIGHT : ROW_HEIGHT;
   const scroller = useRef<HTMLDivElement>(null);
   const [scrollTop, setScrollTop] = useState(0);
   const [viewport, setViewport] = useState(FALLBACK_VIEWPORT);
@@ -49,18 +52,18 @@ export function HistoryList({ rows, selectedId, now, emptyText, onSelect, onActi
   useLayoutEffect(() => {
     const el = scroller.current;
     if (!el || selectedIndex < 0) return;
-    const top = selectedIndex * ROW_HEIGHT;
+    const top = selectedIndex * rowHeight;
     const height = el.clientHeight || viewport;
     let next = el.scrollTop;
     if (top < next) next = top;
-    else if (top + ROW_HEIGHT > next + height) next = top + ROW_HEIGHT - height;
+    else if (top + rowHeight > next + height) next = top + rowHeight - height;
     if (next !== el.scrollTop) {
       el.scrollTop = next;
       setScrollTop(next);
     }
-  }, [selectedIndex, viewport]);
+  }, [selectedIndex, viewport, rowHeight]);
 
-  const [first, last] = visibleRange(scrollTop, viewport, rows.length);
+  const [first, last] = visibleRange(scrollTop, viewport, rows.length, rowHeight);
   const items = [];
   for (let i = first; i < last; i++) {
     const entry = rows[i];
@@ -68,7 +71,7 @@ export function HistoryList({ rows, selectedId, now, emptyText, onSelect, onActi
       <div
         key={entry.id}
         className="absolute inset-x-0"
-        style={{ top: i * ROW_HEIGHT, height: ROW_HEIGHT }}
+        style={{ top: i * rowHeight, height: rowHeight }}
       >
         {i < 9 && (
           <span
@@ -81,6 +84,7 @@ export function HistoryList({ rows, selectedId, now, emptyText, onSelect, onActi
         <ClipboardItem
           entry={entry}
           selected={entry.id === selectedId}
+          compact={compact}
           now={now}
           onSelect={onSelect}
           onActivate={onActivate}
@@ -105,7 +109,7 @@ export function HistoryList({ rows, selectedId, now, emptyText, onSelect, onActi
           <p className="text-sm text-muted-foreground">{emptyText}</p>
         </div>
       ) : (
-        <div style={{ height: rows.length * ROW_HEIGHT }} className="relative">
+        <div style={{ height: rows.length * rowHeight }} className="relative">
           {items}
         </div>
       )}

@@ -42,8 +42,7 @@ export const PreviewPane = memo(function PreviewPane(props: PreviewPaneProps) {
   return (
     <section data-testid="preview-pane" aria-label="Preview" className="flex min-w-0 flex-1 flex-col">
       {props.entry ? (
-        // Keyed by entry: reveal, summary and the copied mark start afresh for each.
-        <PreviewBody key={props.entry.id} {...props} entry={props.entry} ai={ai} />
+        <PreviewBody {...props} entry={props.entry} ai={ai} />
       ) : (
         <div className="flex flex-1 items-center justify-center">
           <p data-testid="preview-empty" className="text-sm text-muted-foreground">
@@ -175,16 +174,33 @@ function PreviewBody({
   const [copied, setCopied] = useState(false);
   const [summary, setSummary] = useState<string | null>(null);
   const [summarising, setSummarising] = useState(false);
-  const alive = useRef(true);
   const copiedTimer = useRef<number | undefined>(undefined);
+  // Bumped whenever the entry changes or the pane goes away: a summary asked
+  // under an older value belongs to another entry and is dropped.
+  const generation = useRef(0);
 
+  // Reveal, summary and the copied mark start afresh for every entry. Resetting
+  // here rather than remounting keeps the pane's DOM, which makes moving the
+  // selection cheap.
+  const [shownId, setShownId] = useState(entry.id);
+  if (shownId !== entry.id) {
+    setShownId(entry.id);
+    setRevealed(false);
+    setCopied(false);
+    setSummary(null);
+    setSummarising(false);
+  }
   useEffect(() => {
-    alive.current = true;
-    return () => {
-      alive.current = false;
+    generation.current++;
+    window.clearTimeout(copiedTimer.current);
+  }, [entry.id]);
+  useEffect(
+    () => () => {
+      generation.current++;
       window.clearTimeout(copiedTimer.current);
-    };
-  }, []);
+    },
+    [],
+  );
 
   const style = typeStyle(entry.isSecret ? "secret" : entry.contentType);
   const type = entry.contentType;
@@ -202,10 +218,10 @@ function PreviewBody({
 
   const summarise = async () => {
     if (summarising) return;
+    const asked = generation.current;
     setSummarising(true);
     const answer = await ai.summarize(entry.content, entry.contentType);
-    // This body belongs to one entry; once another is selected the answer is dropped.
-    if (!alive.current) return;
+    if (asked !== generation.current) return;
     if (answer) setSummary(answer);
     setSummarising(false);
   };

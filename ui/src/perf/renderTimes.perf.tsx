@@ -14,6 +14,9 @@ import { makeEntry } from "../test/entries";
 import { fakeNative } from "../test/fakeNative";
 
 const SIZE = 1000;
+type CpuUsage = { user: number; system: number };
+// Node's process, without pulling Node's types into the browser code's build.
+const nodeProcess = (globalThis as unknown as { process: { cpuUsage(since?: CpuUsage): CpuUsage } }).process;
 const RUNS = 60;
 
 function stats(samples: number[]) {
@@ -27,9 +30,16 @@ describe("render times at 1000 entries", () => {
     fakeNative();
     localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ ...defaultSettings, maxHistorySize: SIZE, clipboardPollingInterval: 60_000 }));
     const kinds = ["text", "json", "url", "jwt", "color", "timestamp", "uuid"];
-    const entries = Array.from({ length: SIZE }, (_, i) =>
-      makeEntry(`e${i}`, { contentType: kinds[i % kinds.length], preview: `entry number ${i} with some words`, minutesAgo: i }),
-    );
+    const start = Date.now();
+    const entries = Array.from({ length: SIZE }, (_, i) => {
+      const at = new Date(start - i * 60_000);
+      return makeEntry(`e${i}`, {
+        contentType: kinds[i % kinds.length],
+        preview: `entry number ${i} with some words`,
+        createdAt: at,
+        accessedAt: at,
+      });
+    });
 
     let pending = 0;
     const onRender: ProfilerOnRenderCallback = (_id, _phase, actualDuration) => {
@@ -58,22 +68,30 @@ describe("render times at 1000 entries", () => {
     expect(screen.getByTestId("history-list")).toHaveAttribute("data-count", String(SIZE));
 
     // Each sample: the Profiler's render time of the commits one action causes,
-    // and the wall time of the whole act (reducer, derived list, render, commit).
+    // the wall time of the whole act (reducer, derived list, render, commit), and
+    // the process's CPU time for it, which other load on the machine inflates least.
     const measure = (action: () => void) => {
       pending = 0;
       const t0 = performance.now();
+      const c0 = nodeProcess.cpuUsage();
       act(action);
-      return { render: pending, wall: performance.now() - t0 };
+      const cpu = nodeProcess.cpuUsage(c0);
+      return { render: pending, wall: performance.now() - t0, cpu: (cpu.user + cpu.system) / 1000 };
     };
     const run = (label: string, action: (i: number) => void) => {
       const samples = Array.from({ length: RUNS }, (_, i) => measure(() => action(i)));
-      return { label, render: stats(samples.map((s) => s.render)), wall: stats(samples.map((s) => s.wall)) };
+      return {
+        label,
+        render: stats(samples.map((s) => s.render)),
+        wall: stats(samples.map((s) => s.wall)),
+        cpu: stats(samples.map((s) => s.cpu)),
+      };
     };
 
     const results = [];
     results.push(
       run("add an entry", (i) =>
-        store.current!.addEntry(makeEntry(`new${i}`, { preview: `new entry ${i}` })),
+        store.current!.addEntry(makeEntry(`new${i}`, { preview: `new entry ${i}`, createdAt: new Date(), accessedAt: new Date() })),
       ),
     );
     const input = screen.getByTestId("search-input");
@@ -89,7 +107,8 @@ describe("render times at 1000 entries", () => {
 
     const lines = results.map(
       (r) =>
-        `${r.label.padEnd(32)} render ms median ${r.render.median} p95 ${r.render.p95} max ${r.render.max} | wall ms median ${r.wall.median} p95 ${r.wall.p95} max ${r.wall.max}`,
+        `${r.label.padEnd(32)} render ms median ${r.render.median} p95 ${r.render.p95} | ` +
+        `wall ms median ${r.wall.median} p95 ${r.wall.p95} | cpu ms median ${r.cpu.median} p95 ${r.cpu.p95}`,
     );
     console.log(`\n${SIZE} entries, ${RUNS} runs each (React development build, jsdom)\n${lines.join("\n")}\n`);
     vi.restoreAllMocks();
