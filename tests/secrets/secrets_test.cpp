@@ -156,6 +156,18 @@ TEST(FindSecret, TableOrderDecidesNotPositionInText) {
   EXPECT_EQ(hit->matched_text, "ghp_" + alnum(36));
 }
 
+TEST(FindSecret, DiscordTokensAnywhereAmongDots) {
+  const std::string shortest = "N" + alnum(23) + "." + word(6) + "." + word(27);
+  EXPECT_EQ(find_secret(shortest)->matched_text, shortest);
+  std::string dotted;
+  for (int i = 0; i < 1000; ++i) dotted += "see www.example.com/a.b or v1.2.3 and " + alnum(30) + ".xyz. ";
+  EXPECT_FALSE(find_secret(dotted).has_value());
+  auto hit = find_secret(dotted + shortest + " end");
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->secret_type, "Discord Bot Token");
+  EXPECT_EQ(hit->matched_text, shortest);
+}
+
 TEST(FindSecret, ConnectionStringsStopAtThePathOrRunToTheEnd) {
   EXPECT_EQ(find_secret("postgres://u:p@host:5432/db")->matched_text, "postgres://u:p@host:5432");
   // Without a path the host part runs on across line breaks to the end.

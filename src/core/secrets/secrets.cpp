@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,21 +15,43 @@
 namespace quillory::secrets {
 namespace {
 
-// How a table entry takes part in the one-pass prescan.
-enum class Prescan {
-  Shared,  // in the shared set: a literal prefix keeps its automaton small
-  Apart,   // starts with a class; in the second set so the two automata do not multiply
-};
+// A quick test that holds wherever an entry's pattern matches (a superset),
+// for an entry kept out of the shared prescan set.
+using SupersetTest = bool (*)(std::string_view text);
 
 struct PatternSource {
   std::string_view label;
   std::string_view pattern;
-  Prescan prescan = Prescan::Shared;
-  // For Apart entries: a pattern matching wherever `pattern` matches (a
-  // superset), used in the prescan in place of a pattern whose overlapping
-  // counted repetition would blow up the set's automaton.
-  std::string_view prescan_pattern = {};
+  // None: the pattern joins the shared one-pass set.
+  SupersetTest prescan_apart = nullptr;
 };
+
+bool is_ascii_alnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool is_token_byte(unsigned char c) { return is_ascii_alnum(c) || c == '_' || c == '-'; }
+
+// A Discord bot token holds 24 letters or digits, ".", 6 token characters and
+// "." again. Its counted run of letters and digits, starting anywhere, would
+// multiply the states of the shared set's automaton on long alphanumeric runs
+// (Base64 data), so it is tested apart: a digit outside ASCII takes at least
+// two bytes, each >= 0x80, so 24 such characters end in 24 bytes that are
+// ASCII letters or digits or >= 0x80.
+bool may_hold_discord_token(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  for (std::size_t dot = 24; dot + 7 < size;) {
+    const void* found = std::memchr(bytes + dot, '.', size - 7 - dot);
+    if (found == nullptr) return false;
+    dot = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
+    bool shape = bytes[dot + 7] == '.';
+    for (std::size_t i = dot + 1; shape && i < dot + 7; ++i) shape = is_token_byte(bytes[i]);
+    for (std::size_t i = dot - 24; shape && i < dot; ++i) shape = is_ascii_alnum(bytes[i]) || bytes[i] >= 0x80;
+    if (shape) return true;
+    ++dot;
+  }
+  return false;
+}
 
 // Priority order: the first entry that matches anywhere decides the label.
 // Vendor prefixes are the vendors' published token prefixes.
@@ -57,10 +80,8 @@ constexpr std::array<PatternSource, 41> kPatternSources{{
      R"((?i)DefaultEndpointsProtocol=https;AccountName=[^;]+;AccountKey=[A-Za-z0-9+/=]{88};)"},
     {"Twilio API Key", R"(SK[a-fA-F0-9]{32})"},
     {"SendGrid API Key", R"(SG\.[a-zA-Z0-9_\-]{22}\.[a-zA-Z0-9_\-]{43})"},
-    {"Mailchimp API Key", R"([a-fA-F0-9]{32}-us[0-9]{1,2})", Prescan::Apart},
-    // Every match ends its first part with 24 such characters before the ".".
-    {"Discord Bot Token", R"([MN][A-Za-z\d]{23,}\.[A-Za-z0-9_-]{6}\.[A-Za-z0-9_-]{27})", Prescan::Apart,
-     R"([A-Za-z\d]{24}\.[A-Za-z0-9_-]{6}\.[A-Za-z0-9_-]{27})"},
+    {"Mailchimp API Key", R"([a-fA-F0-9]{32}-us[0-9]{1,2})"},
+    {"Discord Bot Token", R"([MN][A-Za-z\d]{23,}\.[A-Za-z0-9_-]{6}\.[A-Za-z0-9_-]{27})", may_hold_discord_token},
     {"Discord Webhook URL", R"(https://discord(?:app)?\.com/api/webhooks/[0-9]+/[A-Za-z0-9_\-]+)"},
     {"Shopify Access Token", R"(shpat_[a-fA-F0-9]{32})"},
     {"Shopify Shared Secret", R"(shpss_[a-fA-F0-9]{32})"},
@@ -79,50 +100,35 @@ constexpr std::array<PatternSource, 41> kPatternSources{{
     {"Generic Bearer Token", R"((?i)bearer\s+[a-zA-Z0-9\-_.]{20,})"},
 }};
 
-// A set of patterns searched in one pass; reports which of them match anywhere.
-struct PrescanSet {
-  std::unique_ptr<RE2::Set> set;
-  std::vector<std::size_t> entry;  // set index -> table index
-};
-
 struct Table {
   std::vector<std::unique_ptr<const RE2>> compiled;
   std::vector<SecretPattern> entries;
-  PrescanSet shared, apart;
+  // One pass over the text tells which of these entries match somewhere.
+  std::unique_ptr<RE2::Set> shared;
+  std::vector<std::size_t> shared_entry;  // set index -> table index
 };
-
-RE2::Options prescan_options() {
-  RE2::Options options;
-  options.set_log_errors(false);
-  options.set_max_mem(64 << 20);
-  return options;
-}
-
-void add_to(PrescanSet& prescan, std::string_view pattern, std::size_t entry) {
-  std::string error;
-  if (prescan.set->Add(unicode_classes(pattern), &error) < 0) {
-    std::fprintf(stderr, "quillory: built-in pattern does not compile: %s\n", error.c_str());
-    std::abort();
-  }
-  prescan.entry.push_back(entry);
-}
 
 const Table& table() {
   static const Table built = [] {
     Table t;
-    t.shared.set = std::make_unique<RE2::Set>(prescan_options(), RE2::UNANCHORED);
-    t.apart.set = std::make_unique<RE2::Set>(prescan_options(), RE2::UNANCHORED);
+    RE2::Options options;
+    options.set_log_errors(false);
+    options.set_max_mem(64 << 20);
+    t.shared = std::make_unique<RE2::Set>(options, RE2::UNANCHORED);
     for (std::size_t i = 0; i < kPatternSources.size(); ++i) {
       const PatternSource& source = kPatternSources[i];
       t.compiled.push_back(compile_pattern(source.pattern));
       t.entries.push_back({source.label, t.compiled.back().get()});
-      if (source.prescan == Prescan::Shared) {
-        add_to(t.shared, source.pattern, i);
-      } else {
-        add_to(t.apart, source.prescan_pattern.empty() ? source.pattern : source.prescan_pattern, i);
+      if (source.prescan_apart == nullptr) {
+        std::string error;
+        if (t.shared->Add(unicode_classes(source.pattern), &error) < 0) {
+          std::fprintf(stderr, "quillory: built-in pattern does not compile: %s\n", error.c_str());
+          std::abort();
+        }
+        t.shared_entry.push_back(i);
       }
     }
-    if (!t.shared.set->Compile() || !t.apart.set->Compile()) {
+    if (!t.shared->Compile()) {
       std::fprintf(stderr, "quillory: built-in pattern set does not compile\n");
       std::abort();
     }
@@ -131,21 +137,23 @@ const Table& table() {
   return built;
 }
 
-// Table indices of the entries whose prescan pattern matches somewhere, in
-// ascending order; none when a set could not finish (then every entry is tried).
-std::optional<std::vector<std::size_t>> prescan(const Table& t, std::string_view text) {
-  std::vector<std::size_t> candidates;
-  for (const PrescanSet* prescan : {&t.shared, &t.apart}) {
-    std::vector<int> hits;
-    RE2::Set::ErrorInfo info{};
-    if (!prescan->set->Match(text, &hits, &info)) {
-      if (info.kind != RE2::Set::kNoError) return std::nullopt;
-      continue;
-    }
-    for (int hit : hits) candidates.push_back(prescan->entry[static_cast<std::size_t>(hit)]);
+// Table indices of the entries that may match, in ascending order; every
+// entry when the set could not finish its pass.
+std::vector<std::size_t> candidates(const Table& t, std::string_view text) {
+  std::vector<std::size_t> out;
+  std::vector<int> hits;
+  RE2::Set::ErrorInfo info{};
+  if (!t.shared->Match(text, &hits, &info) && info.kind != RE2::Set::kNoError) {
+    out.resize(t.entries.size());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = i;
+    return out;
   }
-  std::ranges::sort(candidates);
-  return candidates;
+  for (int hit : hits) out.push_back(t.shared_entry[static_cast<std::size_t>(hit)]);
+  for (std::size_t i = 0; i < kPatternSources.size(); ++i) {
+    if (kPatternSources[i].prescan_apart != nullptr && kPatternSources[i].prescan_apart(text)) out.push_back(i);
+  }
+  std::ranges::sort(out);
+  return out;
 }
 
 constexpr std::string_view kBullet = "\xE2\x80\xA2";  // U+2022
@@ -239,16 +247,8 @@ std::span<const SecretPattern> SECRET_PATTERNS() { return table().entries; }
 
 std::optional<SecretMatch> find_secret(std::string_view text) {
   const Table& t = table();
-  // One pass over the text tells which entries can match; only those (in
-  // table order) are searched for their leftmost-first match.
-  std::vector<std::size_t> candidates;
-  if (auto found = prescan(t, text)) {
-    candidates = std::move(*found);
-  } else {
-    candidates.resize(t.entries.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) candidates[i] = i;
-  }
-  for (std::size_t index : candidates) {
+  // Only entries that can match are searched for their leftmost-first match.
+  for (std::size_t index : candidates(t, text)) {
     const SecretPattern& entry = t.entries[index];
     re2::StringPiece match;
     if (entry.regex->Match(text, 0, text.size(), RE2::UNANCHORED, &match, 1)) {
