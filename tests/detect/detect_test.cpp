@@ -102,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("path":"/a%20b","protocol":"http"})"},
         TypeCase{"http://[::1]:8080", "url", "[::1] \u2022 /",
                  R"({"hasTrackingParams":false,"host":"[::1]","params":[],"path":"/","protocol":"http"})"},
+        // The parser drops leading controls and every tab and newline.
+        TypeCase{"\x01h\ttt\np:/\n/example.com", "url", "example.com \u2022 /",
+                 R"({"hasTrackingParams":false,"host":"example.com","params":[],"path":"/","protocol":"http"})"},
+        TypeCase{"httpx://example.com", "text", "httpx://example.com", R"({"charCount":19,"wordCount":1})"},
         TypeCase{"ftp://example.com/file", "text", "ftp://example.com/file", R"({"charCount":22,"wordCount":1})"},
         TypeCase{"mailto:someone@example.com", "text", "mailto:someone@example.com",
                  R"({"charCount":26,"wordCount":1})"}));

@@ -84,12 +84,12 @@ TEST(DecodeJwt, NotBeforeAndCopiedClaims) {
 }
 
 TEST(DecodeJwt, StandardAlphabetAndPaddingAreAccepted) {
-  // "???>>>" encodes with "/" and "+" in the standard alphabet.
-  const std::string payload = R"({"s":"???>>>"})";
+  // "?>?>>>" encodes with "/" and "+" in the standard alphabet.
+  const std::string payload = R"({"s":"?>?>>>"})";
   std::string standard = text::base64_encode(payload);
   ASSERT_NE(standard.find_first_of("+/"), std::string::npos);
   json::Value record = decoded(b64url(R"({"alg":"none"})") + "." + standard + ".");
-  EXPECT_EQ(*record.find("payload")->find("s"), json::Value("???>>>"));
+  EXPECT_EQ(*record.find("payload")->find("s"), json::Value("?>?>>>"));
 }
 
 TEST(DecodeJwt, Faults) {

@@ -86,7 +86,25 @@ std::optional<Detection> as_json(std::string_view t) {
                json::Object{{"depth", analysis.depth}, {"isArray", is_array}, {"keys", std::move(keys)}});
 }
 
+// Whether the URL parser could give the scheme http or https: after leading
+// C0 controls and spaces, and ignoring tabs and newlines as the parser does,
+// the text starts with one of them and ":". Saves a parse of every long text.
+bool has_web_scheme(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && static_cast<unsigned char>(t[i]) <= 0x20) ++i;
+  std::string scheme;
+  for (; i < t.size(); ++i) {
+    char c = t[i];
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (c == ':') return scheme == "http" || scheme == "https";
+    if (scheme.size() == 5) return false;
+    scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return false;
+}
+
 std::optional<Detection> as_url(std::string_view t) {
+  if (!has_web_scheme(t)) return std::nullopt;
   auto parsed = url::parse(t);
   if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https")) return std::nullopt;
   json::Array params;
