@@ -42,22 +42,26 @@ row() {
   shift
   read -r "wall[$name]" "cpu[$name]" < <(measure "$@")
   awk -v n="$name" -v w="${wall[$name]}" -v c="${cpu[$name]}" -v b="$bytes" \
-    'BEGIN { printf "%-34s %8.2f %10.1f %8.2f %10.1f\n", n, w, b / 1e6 / w, c, b / 1e6 / c }'
+    'BEGIN { printf "%-38s %8.2f %10.1f %8.2f %10.1f\n", n, w, b / 1e6 / w, c, b / 1e6 / c }'
 }
 
 ratio() {
   awk -v label="$1" -v ow="${wall[$2]}" -v oc="${cpu[$2]}" -v tw="${wall[$3]}" -v tc="${cpu[$3]}" \
-    'BEGIN { printf "%-34s %7.1fx wall %7.1fx CPU\n", label, tw / ow, tc / oc }'
+    'BEGIN { printf "%-38s %7.1fx wall %7.1fx CPU\n", label, tw / ow, tc / oc }'
 }
 
 echo "document: $doc ($(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB), best of $runs runs"
-printf "%-34s %8s %10s %8s %10s\n" "command" "wall s" "MB/s" "CPU s" "MB/s CPU"
-row "quillory minify" "$bench" --minify "$doc"
+printf "%-38s %8s %10s %8s %10s\n" "command" "wall s" "MB/s" "CPU s" "MB/s CPU"
+row "quillory minify (rewrite)" "$bench" --minify "$doc"
+row "quillory minify (parse+write)" "$bench" --minify-tree "$doc"
 row "jq -c ." jq -c . "$doc"
 row "python3 -m json.tool --compact" python3 -m json.tool --compact "$doc"
-row "quillory format" "$bench" --format "$doc"
+row "quillory format (rewrite_pretty)" "$bench" --format "$doc"
+row "quillory format (parse+write_pretty)" "$bench" --format-tree "$doc"
 row "jq ." jq . "$doc"
 row "python3 -m json.tool" python3 -m json.tool "$doc"
 echo
-ratio "minify: quillory vs jq -c ." "quillory minify" "jq -c ."
-ratio "format: quillory vs jq ." "quillory format" "jq ."
+ratio "minify, rewrite vs jq -c ." "quillory minify (rewrite)" "jq -c ."
+ratio "minify, parse+write vs jq -c ." "quillory minify (parse+write)" "jq -c ."
+ratio "format, rewrite_pretty vs jq ." "quillory format (rewrite_pretty)" "jq ."
+ratio "format, parse+write_pretty vs jq ." "quillory format (parse+write_pretty)" "jq ."

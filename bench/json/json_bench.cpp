@@ -4,12 +4,14 @@
 //
 //   json_bench [benchmark flags]       Google Benchmark runs, 1 MB and 50 MB
 //   json_bench --generate PATH MB      writes a document of about MB megabytes
-//   json_bench --minify PATH           reads PATH, prints it compactly to stdout
-//   json_bench --format PATH           reads PATH, prints it indented to stdout
+//   json_bench --minify PATH           prints PATH compactly to stdout (rewrite)
+//   json_bench --format PATH           prints PATH indented to stdout (rewrite_pretty)
+//   json_bench --minify-tree PATH      the same through a Value (parse, write)
+//   json_bench --format-tree PATH      the same through a Value (parse, write_pretty)
 //
-// The --minify and --format modes print their own timings to stderr; with the
-// environment variable QUILLORY_BENCH_JSON_FILE set, a plain run times that file
-// instead of running the benchmarks.
+// These modes print their own timings to stderr; with the environment variable
+// QUILLORY_BENCH_JSON_FILE set, a plain run times all four on that file
+// (without printing) instead of running the benchmarks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -161,7 +163,7 @@ void BM_Write(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
 }
 
-// Read and print again, as minify (compact) and format (pretty) do; bytes are input bytes.
+// Read into a Value and print again; bytes are input bytes.
 template <bool Pretty>
 void BM_ReadWrite(benchmark::State& state) {
   const std::string& text = document(static_cast<std::size_t>(state.range(0)));
@@ -173,11 +175,24 @@ void BM_ReadWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// One pass, no Value: what reformatting uses.
+template <bool Pretty>
+void BM_Rewrite(benchmark::State& state) {
+  const std::string& text = document(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    auto out = Pretty ? json::rewrite_pretty(text) : json::rewrite(text);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK(BM_Read)->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write<false>)->Name("BM_WriteCompact")->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write<true>)->Name("BM_WritePretty")->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWrite<false>)->Name("BM_Minify")->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWrite<true>)->Name("BM_Format")->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rewrite<false>)->Name("BM_Rewrite")->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rewrite<true>)->Name("BM_RewritePretty")->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // The whole file mapped in one go (MAP_POPULATE), as a fast command-line tool
 // would read it; the mapping lives until the process ends.
@@ -197,9 +212,12 @@ bool map_file(const char* path, std::string_view& text) {
   return true;
 }
 
+enum class Mode { kRewrite, kTree };
+
 // Reads the file, prints it again (to stdout unless `print` is false) and
-// reports the reader's and writer's times to stderr.
-int run_file(const char* path, bool pretty, bool print) {
+// reports the time taken to stderr. kRewrite prints in one pass (rewrite,
+// rewrite_pretty); kTree reads a Value first (parse, then write or write_pretty).
+int run_file(const char* path, bool pretty, Mode mode, bool print) {
   std::string_view text;
   if (!map_file(path, text)) {
     std::fprintf(stderr, "cannot read %s\n", path);
@@ -207,21 +225,27 @@ int run_file(const char* path, bool pretty, bool print) {
   }
   using Clock = std::chrono::steady_clock;
   const auto t0 = Clock::now();
-  auto value = json::parse(text);
-  const auto t1 = Clock::now();
-  if (!value) {
-    std::fprintf(stderr, "%s\n", value.error().c_str());
+  quillory::Result<std::string> out;
+  double read_s = 0;
+  if (mode == Mode::kRewrite) {
+    out = pretty ? json::rewrite_pretty(text) : json::rewrite(text);
+  } else {
+    auto value = json::parse(text);
+    read_s = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (value) out = pretty ? json::write_pretty(*value) : json::write(*value);
+    else out = quillory::fail(value.error());
+  }
+  const double total_s = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (!out) {
+    std::fprintf(stderr, "%s\n", out.error().c_str());
     return 1;
   }
-  const std::string out = pretty ? json::write_pretty(*value) : json::write(*value);
-  const auto t2 = Clock::now();
-  if (print) std::fwrite(out.data(), 1, out.size(), stdout);
-  const double read_s = std::chrono::duration<double>(t1 - t0).count();
-  const double write_s = std::chrono::duration<double>(t2 - t1).count();
+  if (print) std::fwrite(out->data(), 1, out->size(), stdout);
   const double mb = static_cast<double>(text.size()) / 1e6;
-  std::fprintf(stderr, "%s: %.1f MB read in %.3f s (%.0f MB/s), %s in %.3f s; read+write %.0f MB/s\n",
-               pretty ? "format" : "minify", mb, read_s, mb / read_s, pretty ? "pretty" : "compact", write_s,
-               mb / (read_s + write_s));
+  std::fprintf(stderr, "%s %s: %.1f MB in %.3f s, %.0f MB/s", pretty ? "format" : "minify",
+               mode == Mode::kRewrite ? "(one pass)" : "(via Value)", mb, total_s, mb / total_s);
+  if (mode == Mode::kTree) std::fprintf(stderr, " (read %.3f s, write %.3f s)", read_s, total_s - read_s);
+  std::fprintf(stderr, "\n");
   return 0;
 }
 
@@ -234,12 +258,20 @@ int main(int argc, char** argv) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     return out ? 0 : 1;
   }
-  if (argc == 3 && (std::strcmp(argv[1], "--minify") == 0 || std::strcmp(argv[1], "--format") == 0)) {
-    return run_file(argv[2], std::strcmp(argv[1], "--format") == 0, true);
+  if (argc == 3) {
+    const std::string_view flag = argv[1];
+    if (flag == "--minify") return run_file(argv[2], false, Mode::kRewrite, true);
+    if (flag == "--format") return run_file(argv[2], true, Mode::kRewrite, true);
+    if (flag == "--minify-tree") return run_file(argv[2], false, Mode::kTree, true);
+    if (flag == "--format-tree") return run_file(argv[2], true, Mode::kTree, true);
   }
   if (const char* file = std::getenv("QUILLORY_BENCH_JSON_FILE"); file != nullptr && *file != '\0') {
-    const int status = run_file(file, false, false);
-    return status != 0 ? status : run_file(file, true, false);
+    for (const Mode mode : {Mode::kRewrite, Mode::kTree}) {
+      for (const bool pretty : {false, true}) {
+        if (const int status = run_file(file, pretty, mode, false); status != 0) return status;
+      }
+    }
+    return 0;
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "core/json/json.h"
+#include "json/support.h"
 
 namespace quillory::json {
 namespace {
+
+using testing::fault_of;
+using testing::text_of;
 
 namespace fs = std::filesystem;
 
@@ -59,6 +63,10 @@ TEST(JsonConformance, TestSuiteFiles) {
       const auto again = parse(write(*result));
       ASSERT_TRUE(again.has_value()) << name << ": " << again.error();
       EXPECT_EQ(*again, *result) << name;
+      EXPECT_EQ(text_of(rewrite(read_bytes(path))), write(*result)) << name;
+      EXPECT_EQ(text_of(rewrite_pretty(read_bytes(path))), write_pretty(*result)) << name;
+    } else {
+      EXPECT_EQ(fault_of(rewrite(read_bytes(path))), result.error()) << name;
     }
   }
   EXPECT_EQ(accepted, 95);

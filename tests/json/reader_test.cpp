@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "core/json/json.h"
+#include "json/support.h"
 
 namespace quillory::json {
 namespace {
+
+using testing::fault_of;
 
 using namespace std::string_literals;
 
@@ -92,6 +95,9 @@ TEST(JsonReader, FaultMessages) {
     const auto result = parse(c.input);
     ASSERT_FALSE(result.has_value()) << c.input;
     EXPECT_EQ(result.error(), c.message) << c.input;
+    // The one-pass rewriters read with the same parser.
+    EXPECT_EQ(fault_of(rewrite(c.input)), c.message) << c.input;
+    EXPECT_EQ(fault_of(rewrite_pretty(c.input)), c.message) << c.input;
   }
 }
 

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "core/json/json.h"
+#include "json/support.h"
 
 namespace quillory::json {
 namespace {
+
+using testing::text_of;
 
 struct OutputCase {
   std::string input;
@@ -67,6 +70,8 @@ TEST(JsonWriter, CompactAndPrettyForms) {
     ASSERT_TRUE(value.has_value()) << c.input << ": " << value.error();
     EXPECT_EQ(write(*value), c.compact) << c.input;
     EXPECT_EQ(write_pretty(*value), c.pretty) << c.input;
+    EXPECT_EQ(text_of(rewrite(c.input)), c.compact) << c.input;
+    EXPECT_EQ(text_of(rewrite_pretty(c.input)), c.pretty) << c.input;
     // Output reads back to the same value.
     EXPECT_EQ(*parse(c.compact), *value) << c.input;
   }

@@ -1,5 +1,7 @@
-// Compact and pretty writers. Everything is appended to one growing string;
-// runs of bytes that need no escape are copied in one go.
+// Compact and pretty writers. Everything is appended to one output buffer,
+// reserved at the expected size; runs of bytes that need no escape are copied
+// in one go.
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/json/detail.h"
 #include "core/json/json.h"
 
 namespace quillory::json {
@@ -61,13 +64,31 @@ std::size_t plain_run(const char* p, const char* end) {
   return static_cast<std::size_t>(q - p);
 }
 
-void append_quoted(std::string& out, std::string_view text) {
-  out.push_back('"');
+template <class Int>
+void append_integer(detail::Output& out, Int value) {
+  char* at = out.claim(24);
+  const auto result = std::to_chars(at, at + 24, value);
+  out.truncate(out.size() - 24 + static_cast<std::size_t>(result.ptr - at));
+}
+
+}  // namespace
+
+void detail::Output::extend(std::size_t n) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  const std::size_t need = used_ + n;
+  std::size_t target = std::min(text_.capacity(), text_.size() + kChunk);
+  // Beyond the reservation std::string grows geometrically.
+  if (target < need) target = std::max(need, text_.size() + kChunk);
+  text_.resize(target);
+}
+
+void detail::append_quoted(Output& out, std::string_view text) {
+  out.put('"');
   const char* p = text.data();
   const char* end = p + text.size();
   while (p != end) {
     const std::size_t run = plain_run(p, end);
-    out.append(p, run);
+    out.put(std::string_view(p, run));
     p += run;
     if (p == end) break;
     const auto c = static_cast<unsigned char>(*p++);
@@ -75,37 +96,32 @@ void append_quoted(std::string& out, std::string_view text) {
     if (code == 'u') {
       static constexpr char kHex[] = "0123456789abcdef";
       const char escaped[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-      out.append(escaped, 6);
+      out.put(std::string_view(escaped, 6));
     } else {
       const char escaped[2] = {'\\', code};
-      out.append(escaped, 2);
+      out.put(std::string_view(escaped, 2));
     }
   }
-  out.push_back('"');
+  out.put('"');
 }
 
-template <class Int>
-void append_integer(std::string& out, Int value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
-}
-
-void append_double(std::string& out, double d) {
+void detail::append_double(Output& out, double d) {
   if (!std::isfinite(d)) {
-    out += "null";  // no JSON form; the reader never produces these
+    out.put("null");  // no JSON form; the reader never produces these
     return;
   }
   if (d == 0) {
-    out += std::signbit(d) ? "-0.0" : "0.0";
+    out.put(std::signbit(d) ? "-0.0" : "0.0");
     return;
   }
   // Shortest round-trip digits in scientific form, e.g. "-1.5e-07", laid out again below.
   char sci[40];
   const auto result = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific);
   const char* p = sci;
+  char text[40];  // the longest form, "-0.00001" and 17 digits, is well inside
+  std::size_t n = 0;
   if (*p == '-') {
-    out.push_back('-');
+    text[n++] = '-';
     ++p;
   }
   char digits[24];
@@ -117,33 +133,41 @@ void append_double(std::string& out, double d) {
   int exponent = 0;
   std::from_chars(*p == '+' ? p + 1 : p, result.ptr, exponent);
 
+  auto add = [&text, &n](const char* from, int length) {
+    std::memcpy(text + n, from, static_cast<std::size_t>(length));
+    n += static_cast<std::size_t>(length);
+  };
   if (exponent >= -5 && exponent < 16) {
     if (exponent >= 0) {
       const int integer_digits = exponent + 1;
       if (count <= integer_digits) {
-        out.append(digits, static_cast<std::size_t>(count));
-        out.append(static_cast<std::size_t>(integer_digits - count), '0');
-        out += ".0";
+        add(digits, count);
+        for (int i = count; i < integer_digits; ++i) text[n++] = '0';
+        add(".0", 2);
       } else {
-        out.append(digits, static_cast<std::size_t>(integer_digits));
-        out.push_back('.');
-        out.append(digits + integer_digits, static_cast<std::size_t>(count - integer_digits));
+        add(digits, integer_digits);
+        text[n++] = '.';
+        add(digits + integer_digits, count - integer_digits);
       }
     } else {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(digits, static_cast<std::size_t>(count));
+      add("0.", 2);
+      for (int i = 0; i < -exponent - 1; ++i) text[n++] = '0';
+      add(digits, count);
     }
+    out.put(std::string_view(text, n));
     return;
   }
-  out.push_back(digits[0]);
+  text[n++] = digits[0];
   if (count > 1) {
-    out.push_back('.');
-    out.append(digits + 1, static_cast<std::size_t>(count - 1));
+    text[n++] = '.';
+    add(digits + 1, count - 1);
   }
-  out.push_back('e');
-  append_integer(out, exponent);
+  text[n++] = 'e';
+  const auto tail = std::to_chars(text + n, text + sizeof text, exponent);
+  out.put(std::string_view(text, static_cast<std::size_t>(tail.ptr - text)));
 }
+
+namespace {
 
 std::size_t decimal_digits(std::uint64_t u) {
   std::size_t n = 1;
@@ -153,7 +177,7 @@ std::size_t decimal_digits(std::uint64_t u) {
 }
 
 // The output size, assuming no string needs escapes (a double counts as its
-// longest form): reserving it up front saves the copies of a growing string.
+// longest form), to reserve up front.
 template <bool Pretty>
 std::size_t size_hint(const Value& v, std::size_t indent) {
   const Value::Storage& s = v.storage();
@@ -184,101 +208,95 @@ std::size_t size_hint(const Value& v, std::size_t indent) {
 template <bool Pretty>
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(detail::Output& out) : out_(out) {}
 
   void value(const Value& v, std::size_t indent) {
     const Value::Storage& s = v.storage();
     switch (s.index()) {
-      case 0: out_ += "null"; return;
-      case 1: out_ += *std::get_if<bool>(&s) ? "true" : "false"; return;
+      case 0: out_.put("null"); return;
+      case 1: out_.put(*std::get_if<bool>(&s) ? "true" : "false"); return;
       case 2: append_integer(out_, *std::get_if<std::uint64_t>(&s)); return;
       case 3: append_integer(out_, *std::get_if<std::int64_t>(&s)); return;
-      case 4: append_double(out_, *std::get_if<double>(&s)); return;
-      case 5: append_quoted(out_, *std::get_if<std::string>(&s)); return;
+      case 4: detail::append_double(out_, *std::get_if<double>(&s)); return;
+      case 5: detail::append_quoted(out_, *std::get_if<std::string>(&s)); return;
       case 6: array(*std::get_if<Array>(&s), indent); return;
       case 7: object(*std::get_if<Object>(&s), indent); return;
-      default: out_ += "null"; return;  // valueless after a failed assignment
+      default: out_.put("null"); return;  // valueless after a failed assignment
     }
   }
 
  private:
   void array(const Array& items, std::size_t indent) {
     if (items.empty()) {
-      out_ += "[]";
+      out_.put("[]");
       return;
     }
-    out_.push_back('[');
+    out_.put('[');
     bool first = true;
     for (const Value& item : items) {
-      if (!first) out_.push_back(',');
+      if (!first) out_.put(',');
       first = false;
       line(indent + 2);
       value(item, indent + 2);
     }
     line(indent);
-    out_.push_back(']');
+    out_.put(']');
   }
 
   void object(const Object& members, std::size_t indent) {
     if (members.empty()) {
-      out_ += "{}";
+      out_.put("{}");
       return;
     }
-    out_.push_back('{');
+    out_.put('{');
     bool first = true;
     for (const Member& member : members) {
-      if (!first) out_.push_back(',');
+      if (!first) out_.put(',');
       first = false;
       line(indent + 2);
-      append_quoted(out_, member.key);
-      if constexpr (Pretty) {
-        out_ += ": ";
-      } else {
-        out_.push_back(':');
-      }
+      detail::append_quoted(out_, member.key);
+      out_.put(Pretty ? ": " : ":");
       value(member.value, indent + 2);
     }
     line(indent);
-    out_.push_back('}');
+    out_.put('}');
   }
 
   void line(std::size_t indent) {
     if constexpr (Pretty) {
-      out_.push_back('\n');
-      out_.append(indent, ' ');
+      char* at = out_.claim(1 + indent);
+      at[0] = '\n';
+      std::memset(at + 1, ' ', indent);
     }
   }
 
-  std::string& out_;
+  detail::Output& out_;
 };
 
 }  // namespace
 
 std::string write(const Value& value) {
-  std::string out;
-  out.reserve(size_hint<false>(value, 0));
+  detail::Output out(size_hint<false>(value, 0));
   Writer<false>(out).value(value, 0);
-  return out;
+  return out.take();
 }
 
 std::string write_pretty(const Value& value) {
-  std::string out;
-  out.reserve(size_hint<true>(value, 0));
+  detail::Output out(size_hint<true>(value, 0));
   Writer<true>(out).value(value, 0);
-  return out;
+  return out.take();
 }
 
 std::string quote(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  append_quoted(out, text);
-  return out;
+  detail::Output out(text.size() + 2);
+  detail::append_quoted(out, text);
+  return out.take();
 }
 
 std::string format_double(double d) {
-  std::string out;
-  append_double(out, d);
-  return out;
+  detail::Output out(24);
+  detail::append_double(out, d);
+  return out.take();
 }
 
 }  // namespace quillory::json
