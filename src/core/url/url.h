@@ -89,7 +89,8 @@ struct Url {
   bool opaque_path_ = false;
 };
 
-// The basic URL parser. `base`, when given, resolves relative input.
+// The basic URL parser. `base`, when given, resolves relative input. Safe to
+// call from several threads at once; the time is linear in the input's length.
 std::expected<Url, Failure> parse(std::string_view input, const Url* base = nullptr);
 
 using FormPairs = std::vector<std::pair<std::string, std::string>>;
