@@ -96,13 +96,11 @@ describe("main window: history list", () => {
     expect(screen.getByTestId("preview-empty")).toBeInTheDocument();
   });
 
-  it("shows only the header buttons whose views exist", async () => {
+  it("shows the header buttons of the views that exist, with their tooltips", async () => {
     await renderApp();
-    expect(screen.getByTitle("Clear all")).toBeInTheDocument();
-    expect(screen.getByTitle("Security Dashboard")).toBeInTheDocument();
-    for (const title of ["Settings", "Power Tools (⌘T)", "Compare Items"]) {
-      expect(screen.queryByTitle(title)).toBeNull();
-    }
+    const titles = Array.from(screen.getByTestId("header").querySelectorAll("button")).map((b) => b.title);
+    // The comparison view has not arrived yet, so its button is absent rather than dead.
+    expect(titles).toEqual(["Power Tools (⌘T)", "Security Dashboard", "Clear all", "Settings"]);
   });
 });
 
