@@ -138,6 +138,14 @@ describe("main window: keys", () => {
     expect(selectedIds(h)).toEqual([h.rows()[0].dataset.entryId]);
   });
 
+  it("arrow presses faster than the window redraws each move on", async () => {
+    const h = await threeRows();
+    act(() => {
+      for (let i = 0; i < 2; i++) window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowDown" }));
+    });
+    expect(selectedIds(h)).toEqual([h.rows()[1].dataset.entryId]);
+  });
+
   it("Enter with no selection does nothing; with one it copies and hides", async () => {
     const h = await threeRows();
     await h.user.keyboard("{Enter}");

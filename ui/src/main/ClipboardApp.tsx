@@ -145,12 +145,15 @@ export function ClipboardApp() {
           break;
         case "select":
           k.history.selectEntry(k.rows[command.index].id);
+          // Keys repeated faster than the window redraws move on from here.
+          k.selectedEntry = k.rows[command.index];
           break;
         case "copyAndHideSelected":
           if (k.selectedEntry) void k.routines.copyAndHide(k.selectedEntry);
           break;
         case "deleteSelected":
           if (k.selectedEntry) k.history.deleteEntry(k.selectedEntry.id);
+          k.selectedEntry = null;
           break;
         case "copyAndHideRow":
           void k.routines.copyAndHide(k.rows[command.index]);
