@@ -2,6 +2,7 @@ import { Fragment, useState } from "react";
 import { ChevronLeft, ChevronRight, X, Zap } from "lucide-react";
 import { availableTools, INITIAL_TOOL, shownTool, type Tool, type ToolId } from "./tools";
 import { hasPanel, PANELS, type PanelContext } from "./panelRegistry";
+import { keepKeysInside } from "../settings/keepKeys";
 import "./drawer.css";
 
 export interface FeaturePanelProps extends PanelContext {
@@ -36,7 +37,7 @@ export function FeaturePanel({ isOpen, onClose, ...context }: FeaturePanelProps)
   return (
     <div data-testid="tool-drawer" className="fixed inset-0 z-40 flex justify-end">
       <div data-testid="tool-drawer-backdrop" className="absolute inset-0 bg-black/60 backdrop-blur-sm" onClick={onClose} aria-hidden />
-      <div className="drawer-slide-in relative flex h-full max-w-full shadow-2xl" role="dialog" aria-modal="true" aria-label="Power Tools">
+      <div className="drawer-slide-in relative flex h-full max-w-full shadow-2xl" role="dialog" aria-modal="true" aria-label="Power Tools" onKeyDown={keepKeysInside}>
         <nav
           data-testid="tool-drawer-nav"
           data-collapsed={collapsed ? "true" : "false"}

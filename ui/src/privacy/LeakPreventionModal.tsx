@@ -1,4 +1,5 @@
 import { AlertTriangle, Check, X } from "lucide-react";
+import { keepKeysInside } from "../settings/keepKeys";
 
 export interface LeakPreventionModalProps {
   isOpen: boolean;
@@ -24,6 +25,7 @@ export function LeakPreventionModal({ isOpen, secretType, targetApp, onConfirm, 
         aria-modal="true"
         aria-labelledby="leak-title"
         data-testid="leak-warning"
+        onKeyDown={keepKeysInside}
         className="relative w-[400px] overflow-hidden rounded-xl border border-red-500 bg-card shadow-2xl"
       >
         <div className="flex items-center gap-3 bg-gradient-to-r from-red-500/20 to-orange-500/20 px-4 py-3">

@@ -2,6 +2,7 @@ import { useMemo, useState } from "react";
 import { CircleCheck, Clock, Eye, EyeOff, Shield, Trash2, TriangleAlert } from "lucide-react";
 import { useClipboard } from "../stores/HistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
+import { keepKeysInside } from "../settings/keepKeys";
 import { isOldSecret, rateScore, securityFigures, type RatingTone } from "./securityFigures";
 
 /** What a secret row shows while its content is hidden and the detector recorded no mask. */
@@ -68,6 +69,7 @@ export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: Securit
         aria-modal="true"
         aria-labelledby="security-title"
         data-testid="security-dashboard"
+        onKeyDown={keepKeysInside}
         className="relative flex max-h-[80vh] w-[500px] max-w-[95vw] flex-col overflow-hidden rounded-xl border bg-card shadow-2xl"
       >
         <div className="flex shrink-0 items-center gap-2 border-b px-4 py-3">

@@ -1,5 +1,6 @@
 import { useEffect, useRef, type ReactNode } from "react";
 import { X } from "lucide-react";
+import { keepKeysInside } from "./keepKeys";
 
 export interface DialogProps {
   onClose: () => void;
@@ -34,6 +35,7 @@ export function Dialog({ onClose, labelledBy, testId, className = "", children }
         aria-modal="true"
         aria-labelledby={labelledBy}
         data-testid={testId}
+        onKeyDown={keepKeysInside}
         className={`relative flex flex-col overflow-hidden rounded-xl border bg-card shadow-2xl ${className}`}
       >
         <button
