@@ -7,6 +7,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By } from "selenium-webdriver";
 import { ProcessGroup, run, isAlive } from "./processes.mjs";
+export { run };
 import { startDisplay } from "./display.mjs";
 import { waitFor } from "./wait.mjs";
 
@@ -56,6 +57,41 @@ function installRecordingBrowser(home) {
   return record;
 }
 
+// Apps still running; a test run that is interrupted stops them on its way out.
+const running = new Set();
+for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) {
+  process.once(signal, async () => {
+    await Promise.allSettled([...running].map((app) => app.stop()));
+    process.exit(128 + (signal === "SIGINT" ? 2 : signal === "SIGTERM" ? 15 : 1));
+  });
+}
+
+// A session bus of the test's own, without service activation: nothing the
+// app asks for (accessibility bus, portals) is started behind the test's back.
+async function startSessionBus(group, home, env) {
+  const socket = path.join(home, "bus");
+  const config = path.join(home, "session-bus.conf");
+  writeFileSync(
+    config,
+    `<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=${socket}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+`,
+  );
+  group.spawn("dbus-daemon", ["--nofork", "--nopidfile", `--config-file=${config}`], { env });
+  await waitFor(() => existsSync(socket), { timeout: 10_000, message: "the session bus to listen" });
+  return `unix:path=${socket}`;
+}
+
 export class App {
   constructor(fields) {
     Object.assign(this, fields);
@@ -90,6 +126,27 @@ export class App {
     return run(command, args.map(String), { env: this.env });
   }
 
+  // WebKit takes a WebDriver screenshot after its next rendering update, and a
+  // still page has none: a one-pixel flicker for a few seconds provides them.
+  async screenshot(name) {
+    await this.driver.executeScript(`
+      const pixel = document.createElement("div");
+      pixel.style.cssText = "position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none";
+      document.documentElement.append(pixel);
+      let frame = 0;
+      const end = Date.now() + 3000;
+      const tick = () => {
+        pixel.style.opacity = String(frame++ % 2 ? 0.01 : 0.02);
+        if (Date.now() < end) requestAnimationFrame(tick); else pixel.remove();
+      };
+      requestAnimationFrame(tick);`);
+    const png = await this.driver.takeScreenshot();
+    mkdirSync(ARTIFACTS, { recursive: true });
+    const file = path.join(ARTIFACTS, `${name}.png`);
+    writeFileSync(file, png, "base64");
+    return file;
+  }
+
   // Addresses the app handed to the desktop's browser, in order.
   openedUris() {
     if (!existsSync(this.openedFile)) return [];
@@ -97,6 +154,7 @@ export class App {
   }
 
   async stop() {
+    running.delete(this);
     try {
       if (this.driver) {
         await Promise.race([this.driver.quit(), new Promise((resolve) => setTimeout(resolve, 5000))]);
@@ -107,38 +165,55 @@ export class App {
   }
 }
 
-export async function launchApp({ extraEnv = {} } = {}) {
+// A private desktop for one app: display, window manager, session bus, home.
+async function prepare(app, extraEnv) {
   if (!existsSync(APP_BINARY)) throw new Error(`${APP_BINARY} is missing: run make build first`);
+  const { group, home } = app;
+  const { display, env: displayEnv } = await startDisplay(group);
+  app.openedFile = installRecordingBrowser(home);
+  const env = {
+    ...displayEnv,
+    HOME: home,
+    XDG_DATA_HOME: path.join(home, "data"),
+    XDG_CONFIG_HOME: path.join(home, "config"),
+    XDG_CACHE_HOME: path.join(home, "cache"),
+    XDG_RUNTIME_DIR: home,
+    NO_AT_BRIDGE: "1",
+    ...extraEnv,
+  };
+  env.DBUS_SESSION_BUS_ADDRESS = await startSessionBus(group, home, env);
+  Object.assign(app, { display, env });
+}
+
+// The app's own window: visible, class "quillory".
+async function findWindow(app) {
+  app.windowId = await waitFor(
+    async () => (await app.x("xdotool", "search", "--onlyvisible", "--classname", "^quillory$")).split("\n")[0],
+    { timeout: 20_000, message: "the app's window to be mapped" },
+  );
+  app.pid = Number(await app.x("xdotool", "getwindowpid", app.windowId));
+}
+
+function newApp() {
   const group = new ProcessGroup();
   const home = mkdtempSync(path.join(tmpdir(), "quillory-e2e-"));
   const app = new App({ group, home });
+  running.add(app);
+  return app;
+}
+
+// The app started by WebKitWebDriver with --automation; app.driver drives its page.
+export async function launchApp({ extraEnv = {} } = {}) {
+  const app = newApp();
   try {
-    const { display, env: displayEnv } = await startDisplay(group);
-    app.openedFile = installRecordingBrowser(home);
-    const env = {
-      ...displayEnv,
-      HOME: home,
-      XDG_DATA_HOME: path.join(home, "data"),
-      XDG_CONFIG_HOME: path.join(home, "config"),
-      XDG_CACHE_HOME: path.join(home, "cache"),
-      XDG_RUNTIME_DIR: home,
-      NO_AT_BRIDGE: "1",
-      ...extraEnv,
-    };
-    delete env.DBUS_SESSION_BUS_ADDRESS;
-    Object.assign(app, { display, env });
-
+    await prepare(app, extraEnv);
     const port = await freePort();
-    const driverProcess = group.spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env });
+    app.group.spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env: app.env });
     const server = `http://127.0.0.1:${port}`;
-    await waitFor(
-      async () => {
-        const response = await fetch(`${server}/status`);
-        return response.ok;
-      },
-      { timeout: 15_000, message: "WebKitWebDriver to listen" },
-    );
-
+    await waitFor(async () => (await fetch(`${server}/status`)).ok, {
+      timeout: 15_000,
+      message: "WebKitWebDriver to listen",
+    });
     app.driver = await new Builder()
       .usingServer(server)
       .withCapabilities({
@@ -146,15 +221,22 @@ export async function launchApp({ extraEnv = {} } = {}) {
         "webkitgtk:browserOptions": { binary: APP_BINARY, args: ["--automation"] },
       })
       .build();
+    await findWindow(app);
+    app.group.adopt(app.pid);
+    return app;
+  } catch (error) {
+    await app.stop();
+    throw error;
+  }
+}
 
-    // The app's own window: visible, class "quillory"; its pid joins the group.
-    app.windowId = await waitFor(
-      async () => (await run("xdotool", ["search", "--onlyvisible", "--classname", "^quillory$"], { env })).split("\n")[0],
-      { timeout: 15_000, message: "the app's window to be mapped" },
-    );
-    app.pid = Number(await run("xdotool", ["getwindowpid", app.windowId], { env }));
-    group.adopt(app.pid);
-    app.driverProcess = driverProcess;
+// The app started directly, as a user would: app.process is its child process.
+export async function startApp({ args = [], extraEnv = {}, waitForWindow = true } = {}) {
+  const app = newApp();
+  try {
+    await prepare(app, extraEnv);
+    app.process = app.group.spawn(APP_BINARY, args, { env: app.env });
+    if (waitForWindow) await findWindow(app);
     return app;
   } catch (error) {
     await app.stop();

@@ -26,7 +26,7 @@ export class ProcessGroup {
     };
     child.stdout?.on("data", keep);
     child.stderr?.on("data", keep);
-    child.exited = once(child, "exit").then(([code, signal]) => ({ code, signal }));
+    child.exited = once(child, "close").then(([code, signal]) => ({ code, signal }));
     this.#children.push(child);
     return child;
   }

@@ -19,6 +19,17 @@ GtkWindow* create_main_window() {
   return window;
 }
 
+MainWindow::MainWindow(GtkWindow* window) : window_(window) {
+  // GTK centres the content before the window manager adds its frame; once
+  // mapped, centre again with the frame, as window.center does later.
+  g_signal_connect(window_, "map-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
+                     g_signal_handlers_disconnect_by_data(widget, self);
+                     static_cast<MainWindow*>(self)->center();
+                     return FALSE;
+                   }),
+                   this);
+}
+
 void MainWindow::show() {
   if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
     gtk_window_deiconify(window_);

@@ -18,7 +18,7 @@ GtkWindow* create_main_window();
 
 class MainWindow final : public WindowService {
  public:
-  explicit MainWindow(GtkWindow* window) : window_(window) {}
+  explicit MainWindow(GtkWindow* window);
 
   void show() override;
   void hide() override;
