@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "core/text/buffer.h"
 
@@ -44,6 +45,19 @@ std::string base64_encode(std::string_view bytes) {
   const auto& pairs = pair_table();
   return filled_string((n + 2) / 3 * 4, [&](char* dst) {
     std::size_t i = 0;
+    // Six bytes to eight symbols per step, from one 8-byte load (two bytes spare).
+    for (; i + 8 <= n; i += 6) {
+      std::uint64_t v;
+      std::memcpy(&v, in + i, 8);
+      v = __builtin_bswap64(v);
+      const auto& a = pairs[(v >> 52) & 0xFFF];
+      const auto& b = pairs[(v >> 40) & 0xFFF];
+      const auto& c = pairs[(v >> 28) & 0xFFF];
+      const auto& d = pairs[(v >> 16) & 0xFFF];
+      const char symbols[8] = {a[0], a[1], b[0], b[1], c[0], c[1], d[0], d[1]};
+      std::memcpy(dst, symbols, 8);
+      dst += 8;
+    }
     for (; i + 3 <= n; i += 3) {
       std::uint32_t v = (std::uint32_t{in[i]} << 16) | (std::uint32_t{in[i + 1]} << 8) | in[i + 2];
       const auto& hi = pairs[v >> 12];
