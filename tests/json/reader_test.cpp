@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -209,6 +210,26 @@ TEST(JsonReader, ObjectsAreOrderedByKeyWithTheLastDuplicateKept) {
   for (std::size_t i = 1; i < members.size(); ++i) EXPECT_LT(members[i - 1].key, members[i].key);
   EXPECT_EQ(*big->find("k0"), Value(0));
   EXPECT_EQ(*big->find("k39"), Value(39));
+
+  // A huge object in reverse order, every key twice.
+  std::string huge = "{";
+  for (int i = 49999; i >= 0; --i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "\"k%05d\"", i);
+    huge += key + (":" + std::to_string(i) + ",") + key + (":" + std::to_string(i + 1000000) + ",");
+  }
+  huge.back() = '}';
+  const auto sorted_huge = parse(huge);
+  ASSERT_TRUE(sorted_huge.has_value());
+  const Object& all = sorted_huge->as_object();
+  ASSERT_EQ(all.size(), 50000u);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    ASSERT_EQ(all[i].value, Value(static_cast<int>(i) + 1000000)) << all[i].key;
+    if (i > 0) {
+      ASSERT_LT(all[i - 1].key, all[i].key);
+    }
+  }
+  EXPECT_EQ(rewrite(huge).value(), write(*sorted_huge));
 }
 
 TEST(JsonReader, WhitespaceIsOnlySpaceTabLineFeedAndCarriageReturn) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "core/json/json.h"
 
@@ -31,6 +32,14 @@ TEST(JsonValue, SortedOrdersByBytesAndKeepsTheLastDuplicate) {
   const Object expected = {{"A", 5}, {"a", 3}, {"b", 4}, {"\xC3\xA9", 2}};
   EXPECT_EQ(sorted(members), expected);
   EXPECT_EQ(sorted({}), Object{});
+
+  // Beyond a handful of members another sort runs: same rule.
+  Object many;
+  for (int i = 999; i >= 0; --i) many.push_back({"k" + std::to_string(i % 300), i});
+  const Object result = sorted(many);
+  ASSERT_EQ(result.size(), 300u);
+  for (std::size_t i = 1; i < result.size(); ++i) EXPECT_LT(result[i - 1].key, result[i].key);
+  EXPECT_EQ(*Value(result).find("k7"), Value(7));  // 907, 607, 307, then 7 last
 }
 
 }  // namespace

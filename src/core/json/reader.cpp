@@ -46,7 +46,7 @@ class TreeBuilder {
     Object members;
     if (detail::strictly_ordered(count, [keys](std::size_t i) -> const std::string& { return keys[i]; })) {
       members.reserve(count);
-      for (std::size_t i = 0; i < count; ++i) members.push_back(Member{std::move(keys[i]), std::move(values[i])});
+      for (std::size_t i = 0; i < count; ++i) members.emplace_back(std::move(keys[i]), std::move(values[i]));
     } else {
       auto key_at = [keys](std::size_t i) { return std::string_view(keys[i]); };
       detail::order_keys(count, key_at, order_);
@@ -59,7 +59,7 @@ class TreeBuilder {
         // Of equal keys, which sort in input order, only the last is kept.
         if (i + 1 < count && keys[order_[i].index] == keys[order_[i + 1].index]) continue;
         const std::uint32_t k = order_[i].index;
-        members.push_back(Member{std::move(keys[k]), std::move(values[k])});
+        members.emplace_back(std::move(keys[k]), std::move(values[k]));
       }
     }
     keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(frame.keys), keys_.end());

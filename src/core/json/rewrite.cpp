@@ -3,7 +3,9 @@
 // and integers are copied from the input as they are: their printed form is
 // their input form. Members of an object are printed as they come; when the
 // keys turn out not to be in order, the object's members are laid out again
-// from the printed text by key, of equal keys the last one only.
+// from the printed text by key, of equal keys the last one only (so each
+// enclosing out-of-order object copies that text once more; nesting is at
+// most ReadOptions::max_depth deep).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
