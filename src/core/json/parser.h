@@ -2,11 +2,10 @@
 // Value) and the one-pass rewriters (which print as they read). It reports what
 // it reads to a handler; the handler decides what to build.
 //
-// Fault descriptions and their positions follow serde_json's reader, so users
-// see the same texts whatever produced the JSON: "<phrase> at line L column C",
-// where the column counts the bytes of the line up to and including the
-// offending byte (0 at a line start) and end-of-input faults point just past
-// the last byte.
+// A fault is described as "<phrase> at line L column C": lines count from 1,
+// the column counts the bytes of the line up to and including the offending
+// byte (0 at a line start), and end-of-input faults point just past the last
+// byte.
 //
 // Handler interface:
 //   on_null(), on_bool(bool), on_uint(u64, raw), on_int(i64, raw), on_double(double)
