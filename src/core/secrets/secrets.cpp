@@ -113,6 +113,9 @@ const Table& table() {
     Table t;
     RE2::Options options;
     options.set_log_errors(false);
+    // The set's automaton covers 40 patterns at once; room for its states
+    // keeps long texts on the fast path. Single patterns keep RE2's default,
+    // which bounds what 41 lazily grown automata can hold.
     options.set_max_mem(64 << 20);
     t.shared = std::make_unique<RE2::Set>(options, RE2::UNANCHORED);
     for (std::size_t i = 0; i < kPatternSources.size(); ++i) {

@@ -54,9 +54,6 @@ std::string unicode_classes(std::string_view pattern) {
 std::unique_ptr<const RE2> compile_pattern(std::string_view pattern) {
   RE2::Options options;
   options.set_log_errors(false);
-  // Counted repetitions over Unicode classes make large programs; give the
-  // DFA room so long texts stay on the fast path.
-  options.set_max_mem(64 << 20);
   std::string translated = unicode_classes(pattern);
   auto re = std::make_unique<const RE2>(translated, options);
   if (!re->ok()) {
