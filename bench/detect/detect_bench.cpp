@@ -118,10 +118,13 @@ BENCHMARK(BM_DetectContentSample)->DenseRange(0, 22)->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv) {
   // Measured before anything else touches the patterns.
+  double cpu_start = thread_cpu_micros();
   auto start = Clock::now();
   benchmark::DoNotOptimize(quillory::detect::detect_content("hello world"));
   double first_call_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  double first_call_cpu_ms = (thread_cpu_micros() - cpu_start) / 1000;
   benchmark::AddCustomContext("first_call_ms", std::to_string(first_call_ms));
+  benchmark::AddCustomContext("first_call_cpu_ms", std::to_string(first_call_cpu_ms));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
