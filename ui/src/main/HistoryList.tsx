@@ -47,12 +47,15 @@ export function HistoryList({ rows, selectedId, now, emptyText, compact = false,
     return () => observer.disconnect();
   }, []);
 
-  // Keep the selected row in view when the keys move the selection.
-  const selectedIndex = selectedId === null ? -1 : rows.findIndex((e) => e.id === selectedId);
+  // Bring the selected row into view when the selection moves (the keys), but
+  // not when new entries merely shift its position while the user looks elsewhere.
+  const latestRows = useRef(rows);
+  latestRows.current = rows;
   useLayoutEffect(() => {
     const el = scroller.current;
-    if (!el || selectedIndex < 0) return;
-    const top = selectedIndex * rowHeight;
+    const index = selectedId === null ? -1 : latestRows.current.findIndex((e) => e.id === selectedId);
+    if (!el || index < 0) return;
+    const top = index * rowHeight;
     const height = el.clientHeight || viewport;
     let next = el.scrollTop;
     if (top < next) next = top;
@@ -61,9 +64,12 @@ export function HistoryList({ rows, selectedId, now, emptyText, compact = false,
       el.scrollTop = next;
       setScrollTop(next);
     }
-  }, [selectedIndex, viewport, rowHeight]);
+  }, [selectedId, viewport, rowHeight]);
 
-  const [first, last] = visibleRange(scrollTop, viewport, rows.length, rowHeight);
+  // A list that got shorter (a search) has its scroll position clamped by the
+  // browser; draw from the clamped position at once, not after the scroll event.
+  const top = Math.min(scrollTop, Math.max(0, rows.length * rowHeight - viewport));
+  const [first, last] = visibleRange(top, viewport, rows.length, rowHeight);
   const items = [];
   for (let i = first; i < last; i++) {
     const entry = rows[i];

@@ -106,6 +106,28 @@ describe("HistoryList", () => {
     expect(within(screen.getByTestId("history-list")).queryByText("row 0")).toBeNull();
   });
 
+  it("draws a list that a search made shorter at once, whatever the old scroll position", () => {
+    const props = { selectedId: null, now: NOW, emptyText: "", onSelect: noop, onActivate: noop };
+    const { rerender } = render(<HistoryList rows={many} {...props} />);
+    const list = screen.getByTestId("history-list");
+    list.scrollTop = ROW_HEIGHT * 500;
+    fireEvent.scroll(list);
+    rerender(<HistoryList rows={many.slice(0, 3)} {...props} />);
+    expect(screen.getAllByTestId("history-row").map((r) => r.dataset.entryId)).toEqual(["e0", "e1", "e2"]);
+  });
+
+  it("leaves the scroll position alone when new entries shift the selected row", () => {
+    const props = { now: NOW, emptyText: "", onSelect: noop, onActivate: noop };
+    const { rerender } = render(<HistoryList rows={many} selectedId="e700" {...props} />);
+    const list = screen.getByTestId("history-list");
+    expect(list.scrollTop).toBeGreaterThan(0);
+    list.scrollTop = 0;
+    fireEvent.scroll(list);
+    rerender(<HistoryList rows={[makeEntry("new"), ...many.slice(0, 999)]} selectedId="e700" {...props} />);
+    expect(list.scrollTop).toBe(0);
+    expect(screen.getAllByTestId("history-row")[0].dataset.entryId).toBe("new");
+  });
+
   it("numbers only the first nine rows", () => {
     render(<HistoryList rows={many.slice(0, 12)} selectedId={null} now={NOW} emptyText="" onSelect={noop} onActivate={noop} />);
     expect(screen.getAllByTestId("row-index").map((e) => e.textContent)).toEqual(["1", "2", "3", "4", "5", "6", "7", "8", "9"]);
