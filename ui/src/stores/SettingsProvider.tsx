@@ -1,5 +1,6 @@
 import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
 import {
+  browserStorage,
   defaultSettings,
   loadSettings,
   saveSettings,
@@ -18,11 +19,12 @@ const SettingsContext = createContext<SettingsStore | null>(null);
 
 export function SettingsProvider({
   children,
-  storage = window.localStorage,
+  storage: given,
 }: {
   children: ReactNode;
   storage?: StringStorage;
 }) {
+  const [storage] = useState<StringStorage>(() => given ?? browserStorage());
   const [settings, setSettings] = useState<AppSettings>(() => loadSettings(storage));
 
   // Written right after loading (replacing invalid stored text) and after every change.

@@ -9,6 +9,7 @@ import {
   type ThemeName,
   type ThemeSetting,
 } from "./theme";
+import { browserStorage } from "./settings";
 
 export interface ThemeStore {
   theme: ThemeSetting;
@@ -19,7 +20,8 @@ export interface ThemeStore {
 const ThemeContext = createContext<ThemeStore | null>(null);
 
 export function ThemeProvider({ children }: { children: ReactNode }) {
-  const [theme, setChoice] = useState<ThemeSetting>(() => loadThemeChoice(window.localStorage));
+  const [storage] = useState(browserStorage);
+  const [theme, setChoice] = useState<ThemeSetting>(() => loadThemeChoice(storage));
   const [prefersDark, setPrefersDark] = useState(() => systemPrefersDark());
   const resolvedTheme = resolveTheme(theme, prefersDark);
 
@@ -42,13 +44,13 @@ export function ThemeProvider({ children }: { children: ReactNode }) {
       setTheme: (choice) => {
         setChoice(choice);
         try {
-          window.localStorage.setItem(THEME_STORAGE_KEY, choice);
+          storage.setItem(THEME_STORAGE_KEY, choice);
         } catch {
           // Kept in memory only.
         }
       },
     }),
-    [theme, resolvedTheme],
+    [theme, resolvedTheme, storage],
   );
   return <ThemeContext.Provider value={store}>{children}</ThemeContext.Provider>;
 }

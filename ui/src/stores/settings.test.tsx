@@ -1,4 +1,4 @@
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { act, render, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { defaultSettings, loadSettings, SETTINGS_STORAGE_KEY, type StringStorage } from "./settings";
@@ -90,6 +90,17 @@ describe("SettingsProvider", () => {
     const { result } = renderHook(() => useSettings(), { wrapper: wrapperWith(storage) });
     act(() => result.current.updateSetting("maxHistorySize", 100));
     expect(result.current.settings.maxHistorySize).toBe(100);
+  });
+
+  it("works from memory when the local storage cannot be reached", () => {
+    const spy = vi.spyOn(window, "localStorage", "get").mockImplementation(() => {
+      throw new DOMException("denied", "SecurityError");
+    });
+    const { result } = renderHook(() => useSettings(), { wrapper: SettingsProvider });
+    expect(result.current.settings).toEqual(defaultSettings);
+    act(() => result.current.updateSetting("maxHistorySize", 300));
+    expect(result.current.settings.maxHistorySize).toBe(300);
+    spy.mockRestore();
   });
 
   it("refuses use outside the provider", () => {

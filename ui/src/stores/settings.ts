@@ -48,6 +48,24 @@ export interface StringStorage {
   setItem(key: string, value: string): void;
 }
 
+/**
+ * The web view's local storage. Reaching it can itself throw (storage disabled
+ * for the origin); the stores then work from memory, as with a failed write.
+ */
+export function browserStorage(): StringStorage {
+  try {
+    const storage = window.localStorage;
+    if (storage) return storage;
+  } catch {
+    // fall through
+  }
+  const memory = new Map<string, string>();
+  return {
+    getItem: (key) => memory.get(key) ?? null,
+    setItem: (key, value) => void memory.set(key, value),
+  };
+}
+
 export function loadSettings(storage: StringStorage): AppSettings {
   let text: string | null;
   try {

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, render, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { ThemeProvider, useTheme } from "./ThemeProvider";
@@ -88,6 +88,17 @@ describe("ThemeProvider", () => {
     os.set(false);
     os.set(true);
     expect(result.current.resolvedTheme).toBe("light");
+  });
+
+  it("works from memory when the local storage cannot be reached", () => {
+    fakeAppearance(false);
+    const spy = vi.spyOn(window, "localStorage", "get").mockImplementation(() => {
+      throw new DOMException("denied", "SecurityError");
+    });
+    const { result } = renderHook(() => useTheme(), { wrapper });
+    act(() => result.current.setTheme("dark"));
+    expect(result.current.resolvedTheme).toBe("dark");
+    spy.mockRestore();
   });
 
   it("works without matchMedia (light)", () => {
