@@ -1,9 +1,11 @@
 #include "core/transform/text_ops.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <string>
-#include <unordered_set>
 
 #include <re2/re2.h>
 #include <unicode/uniset.h>
@@ -194,7 +196,26 @@ std::string to_camel_case(std::string_view content) {
 
 std::string sort_lines(std::string_view content) {
   std::vector<std::string_view> lines = split_lines(content);
-  std::stable_sort(lines.begin(), lines.end());
+  // Each line carries its first eight bytes as a big-endian number (zero-padded),
+  // which orders lines exactly as their bytes do whenever the numbers differ; most
+  // comparisons then never touch the line's bytes.
+  struct Keyed {
+    std::uint64_t prefix;
+    std::string_view line;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(lines.size());
+  for (std::string_view line : lines) {
+    unsigned char head[8] = {};
+    std::memcpy(head, line.data(), std::min<std::size_t>(line.size(), 8));
+    std::uint64_t prefix = 0;
+    for (unsigned char b : head) prefix = (prefix << 8) | b;
+    keyed.push_back({prefix, line});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : a.line < b.line;
+  });
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = keyed[i].line;
   return join_lines(lines, content.size());
 }
 
@@ -237,9 +258,34 @@ std::string remove_empty_lines(std::string_view content) {
 
 std::string remove_duplicate_lines(std::string_view content) {
   std::vector<std::string_view> lines = split_lines(content);
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(lines.size());
-  std::erase_if(lines, [&seen](std::string_view line) { return !seen.insert(line).second; });
+  // A flat open-addressing set of kept lines: each slot holds a line's hash and
+  // its place among the kept lines, so a probe reads the line's bytes only when
+  // the full hashes agree. Expected constant time per line.
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::size_t kept_plus_one = 0;  // 0: empty
+  };
+  const std::size_t capacity = std::bit_ceil(std::max<std::size_t>(16, lines.size() * 2));
+  std::vector<Slot> slots(capacity);
+  const std::hash<std::string_view> hasher;
+  std::size_t kept = 0;
+  for (std::string_view line : lines) {
+    const std::uint64_t hash = hasher(line);
+    bool seen = false;
+    for (std::size_t i = hash & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
+      Slot& slot = slots[i];
+      if (slot.kept_plus_one == 0) {
+        slot = {hash, kept + 1};
+        break;
+      }
+      if (slot.hash == hash && lines[slot.kept_plus_one - 1] == line) {
+        seen = true;
+        break;
+      }
+    }
+    if (!seen) lines[kept++] = line;  // kept lines are compacted in place, in order
+  }
+  lines.resize(kept);
   return join_lines(lines, content.size());
 }
 
