@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"sort_lines", "ab\na\n\nb", "\na\nab\nb"},
         Case{"sort_lines", "\u00E9\nz\nZ", "Z\nz\n\u00E9"},
         Case{"sort_lines", "x\ry\na", "a\nx\ry"},  // a lone carriage return is a character
+        Case{"sort_lines", std::string("a\0b\na\nab\na\0", 11), std::string("a\na\0\na\0b\nab", 11)},
+        Case{"sort_lines", "abcdefghZ\nabcdefghA\nabcdefgh\nabcdefgh", "abcdefgh\nabcdefgh\nabcdefghA\nabcdefghZ"},
         Case{"wrap_lines", k200, k200.substr(0, 80) + "\n" + k200.substr(80, 80) + "\n" + k200.substr(160)},
         Case{"wrap_lines", "abc\n", "abc"},
         Case{"wrap_lines", std::string(80, 'y') + "\n\n" + std::string(81, 'z'),
