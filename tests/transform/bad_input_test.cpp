@@ -9,8 +9,6 @@
 namespace quillory::transform {
 namespace {
 
-TEST_P(CatalogueCase, GivesExactOutcome) { check(GetParam()); }
-
 std::string reader_error(std::string_view content) {
   auto parsed = json::parse(content);
   return parsed ? "(parsed)" : "Invalid JSON: " + parsed.error();

@@ -4,6 +4,10 @@
 #include "transform/cases.h"
 
 namespace quillory::transform {
+
+// The one test body behind every INSTANTIATE_TEST_SUITE_P table of the suite.
+TEST_P(CatalogueCase, GivesExactOutcome) { check(GetParam()); }
+
 namespace {
 
 TEST(Catalogue, HasTheThirtyThreeNames) {

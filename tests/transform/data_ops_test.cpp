@@ -8,8 +8,6 @@
 namespace quillory::transform {
 namespace {
 
-TEST_P(CatalogueCase, GivesExactOutcome) { check(GetParam()); }
-
 // The reader's own description, for faults whose wording the JSON module owns.
 std::string reader_error(std::string_view content) {
   auto parsed = json::parse(content);

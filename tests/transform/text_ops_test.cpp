@@ -3,8 +3,6 @@
 namespace quillory::transform {
 namespace {
 
-TEST_P(CatalogueCase, GivesExactOutcome) { check(GetParam()); }
-
 const std::string k200 = std::string(200, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
