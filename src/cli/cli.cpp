@@ -54,8 +54,8 @@ void print_raw_text(const json::Value& value) {
   }
 }
 
-int invoke(std::string_view name, const json::Value& args, Printer print) {
-  auto result = commands::call(commands::command_table(), name, args);
+int invoke(const commands::CommandTable& table, std::string_view name, const json::Value& args, Printer print) {
+  auto result = commands::call(table, name, args);
   if (!result) {
     std::cerr << result.error().message << '\n';
     return result.error().kind == commands::CallFailure::CommandError ? 1 : 2;
@@ -64,7 +64,7 @@ int invoke(std::string_view name, const json::Value& args, Printer print) {
   return std::cout.flush() ? 0 : 1;
 }
 
-int call_verb(std::span<const std::string_view> rest) {
+int call_verb(const commands::CommandTable& table, std::span<const std::string_view> rest) {
   if (rest.empty() || rest.size() > 2) return usage();
   json::Value args = json::Object{};
   if (rest.size() == 2) {
@@ -78,22 +78,22 @@ int call_verb(std::span<const std::string_view> rest) {
     }
     args = std::move(*parsed);
   }
-  return invoke(rest[0], args, print_json);
+  return invoke(table, rest[0], args, print_json);
 }
 
-int detect_verb(std::span<const std::string_view> rest) {
+int detect_verb(const commands::CommandTable& table, std::span<const std::string_view> rest) {
   if (rest.size() > 1) return usage();
   auto content = read_input(rest.empty() ? std::nullopt : std::optional(rest[0]));
   if (!content) return 2;
-  return invoke("detect_content", json::Object{{"content", std::move(*content)}}, print_json);
+  return invoke(table, "detect_content", json::Object{{"content", std::move(*content)}}, print_json);
 }
 
-int transform_verb(std::span<const std::string_view> rest) {
+int transform_verb(const commands::CommandTable& table, std::span<const std::string_view> rest) {
   if (rest.empty() || rest.size() > 2) return usage();
   auto content = read_input(rest.size() == 2 ? std::optional(rest[1]) : std::nullopt);
   if (!content) return 2;
   json::Object args{{"content", std::move(*content)}, {"transformation", std::string(rest[0])}};
-  return invoke("transform_content", args, print_raw_text);
+  return invoke(table, "transform_content", args, print_raw_text);
 }
 
 }  // namespace
@@ -103,17 +103,19 @@ bool is_cli_invocation(std::span<const std::string_view> args) {
   return args[0] != "--automation";
 }
 
-int run(std::span<const std::string_view> args) {
+int run(std::span<const std::string_view> args, const commands::CommandTable& table) {
   std::string_view verb = args[0];
   auto rest = args.subspan(1);
   if (verb == "--version" || verb == "-V") {
     std::cout << "quillory 0.1.0\n";
     return 0;
   }
-  if (verb == "call") return call_verb(rest);
-  if (verb == "detect") return detect_verb(rest);
-  if (verb == "transform") return transform_verb(rest);
+  if (verb == "call") return call_verb(table, rest);
+  if (verb == "detect") return detect_verb(table, rest);
+  if (verb == "transform") return transform_verb(table, rest);
   return usage();
 }
+
+int run(std::span<const std::string_view> args) { return run(args, commands::command_table()); }
 
 }  // namespace quillory::cli

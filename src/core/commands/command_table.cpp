@@ -12,16 +12,19 @@ const Command* CommandTable::find(std::string_view name) const {
   return it == commands_.end() ? nullptr : &*it;
 }
 
+CommandTable make_command_table(const Platform& platform) {
+  CommandTable t;
+  add_id_commands(t);
+  add_detect_commands(t);
+  add_ai_commands(t);
+  add_url_commands(t);
+  add_transform_commands(t);
+  add_platform_commands(t, platform);
+  return t;
+}
+
 const CommandTable& command_table() {
-  static const CommandTable table = [] {
-    CommandTable t;
-    add_id_commands(t);
-    add_detect_commands(t);
-    add_ai_commands(t);
-    add_url_commands(t);
-    add_transform_commands(t);
-    return t;
-  }();
+  static const CommandTable table = make_command_table({});
   return table;
 }
 

@@ -20,6 +20,7 @@ enum class Mode { Sync, Async };
 // The JSON shape an argument must have.
 enum class ArgKind {
   String,
+  Boolean,
   SearchEntries,  // array of {"id", "preview", "content_type"} strings
 };
 
@@ -35,6 +36,7 @@ class Args {
   explicit Args(const json::Object& members) : members_(members) {}
   const std::string& string(std::string_view key) const;
   const json::Array& array(std::string_view key) const;
+  bool boolean(std::string_view key) const;
 
  private:
   const json::Value& at(std::string_view key) const;
@@ -60,7 +62,13 @@ class CommandTable {
   std::vector<Command> commands_;
 };
 
-// The table with every command of the product, built once.
+struct Platform;
+
+// The table with every command of the product over the given platform
+// queries; the table keeps copies of them.
+CommandTable make_command_table(const Platform& platform);
+
+// The same table without platform queries (they answer "unknown"), built once.
 const CommandTable& command_table();
 
 enum class CallFailure {

@@ -19,6 +19,8 @@ bool has_kind(const json::Value& value, ArgKind kind) {
   switch (kind) {
     case ArgKind::String:
       return value.is_string();
+    case ArgKind::Boolean:
+      return value.is_bool();
     case ArgKind::SearchEntries:
       return value.is_array() && std::ranges::all_of(value.as_array(), is_search_entry);
   }
@@ -29,6 +31,8 @@ std::string_view describe(ArgKind kind) {
   switch (kind) {
     case ArgKind::String:
       return "a string";
+    case ArgKind::Boolean:
+      return "a boolean";
     case ArgKind::SearchEntries:
       return "an array of {\"id\", \"preview\", \"content_type\"} string records";
   }
@@ -47,6 +51,7 @@ const json::Value& Args::at(std::string_view key) const {
 
 const std::string& Args::string(std::string_view key) const { return at(key).as_string(); }
 const json::Array& Args::array(std::string_view key) const { return at(key).as_array(); }
+bool Args::boolean(std::string_view key) const { return at(key).as_bool(); }
 
 std::string not_found_message(std::string_view name) {
   return "Command " + std::string(name) + " not found";

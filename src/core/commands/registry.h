@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/commands/commands.h"
+#include "core/commands/platform.h"
 
 namespace quillory::commands {
 
@@ -10,5 +11,6 @@ void add_detect_commands(CommandTable& table);
 void add_ai_commands(CommandTable& table);
 void add_url_commands(CommandTable& table);
 void add_transform_commands(CommandTable& table);
+void add_platform_commands(CommandTable& table, const Platform& platform);
 
 }  // namespace quillory::commands
