@@ -9,7 +9,7 @@
 # calls the catalogue; "quillory transform" is the full command line (reading
 # standard streams, the command table), shown for reference when built.
 # Wall-clock time is what users see; CPU time (user + system) is steadier on a
-# busy machine.
+# busy machine. Python's json.tool takes minutes on 50 MB, so it runs once.
 #
 #   bench/transform/compare.sh [BUILD_DIR] [RUNS]     (defaults: build, 3)
 set -euo pipefail
@@ -74,15 +74,15 @@ header "JSON: $doc ($(stat -c %s "$doc") bytes)"
 row "transform format_json" "$doc" "$bench" --run format_json "$doc"
 [[ -x $app ]] && row "quillory transform format_json" "$doc" "$app" transform format_json "$doc"
 row "jq ." "$doc" jq . "$doc"
-row "python3 -m json.tool" "$doc" python3 -m json.tool "$doc"
+runs=1 row "python3 -m json.tool" "$doc" python3 -m json.tool "$doc"
 row "transform minify_json" "$doc" "$bench" --run minify_json "$doc"
 [[ -x $app ]] && row "quillory transform minify_json" "$doc" "$app" transform minify_json "$doc"
 row "jq -c ." "$doc" jq -c . "$doc"
-row "python3 -m json.tool --compact" "$doc" python3 -m json.tool --compact "$doc"
+runs=1 row "python3 -m json.tool --compact" "$doc" python3 -m json.tool --compact "$doc"
 row "transform sort_json_keys" "$doc" "$bench" --run sort_json_keys "$doc"
 [[ -x $app ]] && row "quillory transform sort_json_keys" "$doc" "$app" transform sort_json_keys "$doc"
 row "jq -S ." "$doc" jq -S . "$doc"
-row "python3 -m json.tool --sort-keys" "$doc" python3 -m json.tool --sort-keys "$doc"
+runs=1 row "python3 -m json.tool --sort-keys" "$doc" python3 -m json.tool --sort-keys "$doc"
 
 header "Digest and Base64: $text ($(stat -c %s "$text") bytes)"
 row "transform sha256_hash" "$text" "$bench" --run sha256_hash "$text"

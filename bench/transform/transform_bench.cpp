@@ -3,7 +3,8 @@
 //   transform_bench [benchmark flags]         Google Benchmark runs: the line and
 //                                             case operations at 1 MB and 100 MB,
 //                                             digests and Base64 at 100 MB, every
-//                                             other text operation at 1 MB
+//                                             other text operation at 1 MB, and a
+//                                             100 MB text without line breaks
 //   transform_bench --generate-text PATH MB   mixed text lines of about MB megabytes
 //   transform_bench --generate-json PATH MB   one JSON document of about MB megabytes
 //   transform_bench --run NAME PATH           one transformation of the file, result
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -125,7 +127,30 @@ void run_operation(benchmark::State& state, std::string_view name) {
   state.SetLabel(std::to_string(state.range(0)) + " MB");
 }
 
+// The same text with every line break made a blank: one line of 100 MB.
+const std::string& single_line() {
+  static const std::string line = [] {
+    std::string text = cached_text(100);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+  }();
+  return line;
+}
+
 void register_benchmarks() {
+  for (const char* name : {"trim", "reverse", "to_snake_case", "wrap_lines", "sort_lines", "count_words",
+                           "extract_urls", "escape_string"}) {
+    benchmark::RegisterBenchmark((std::string("single_line/") + name).c_str(), [name](benchmark::State& state) {
+      const std::string& content = single_line();
+      for (auto _ : state) {
+        auto result = quillory::transform::apply_transformation(content, name);
+        benchmark::DoNotOptimize(result);
+      }
+      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                              static_cast<std::int64_t>(content.size()));
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+  }
   // Linear in the content: the same MB/s at 1 MB and at 100 MB.
   for (const char* name : {"to_snake_case", "sort_lines", "remove_duplicate_lines", "extract_urls"}) {
     benchmark::RegisterBenchmark(name, [name](benchmark::State& s) { run_operation(s, name); })

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace quillory::text {
 
@@ -31,6 +32,11 @@ std::string filled_string(std::size_t size, Fill fill) {
     return size;
   });
   return out;
+}
+
+// A copy of `bytes` in a fresh buffer.
+inline std::string copied_string(std::string_view bytes) {
+  return filled_string(bytes.size(), [bytes](char* data) { bytes.copy(data, bytes.size()); });
 }
 
 }  // namespace quillory::text

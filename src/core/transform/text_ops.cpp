@@ -126,7 +126,7 @@ std::vector<std::string_view> split_lines(std::string_view content) {
   return lines;
 }
 
-std::string trim(std::string_view content) { return std::string(text::trim_white_space(content)); }
+std::string trim(std::string_view content) { return text::copied_string(text::trim_white_space(content)); }
 
 std::string reverse(std::string_view content) {
   return text::filled_string(content.size(), [content](char* out) {
