@@ -5,12 +5,22 @@
 
 #include "cli/cli.h"
 #ifdef QUILLORY_WITH_SHELL
+#include "core/commands/platform.h"
 #include "shell/app.h"
+#include "shell/gtk/frontmost_app.h"
 #endif
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (quillory::cli::is_cli_invocation(args)) return quillory::cli::run(args);
+  if (quillory::cli::is_cli_invocation(args)) {
+#ifdef QUILLORY_WITH_SHELL
+    // The display is opened only when a command asks for the frontmost application.
+    auto table = quillory::commands::make_command_table({.frontmost_app = quillory::shell::gtk::xlib_frontmost_app_query()});
+    return quillory::cli::run(args, table);
+#else
+    return quillory::cli::run(args);
+#endif
+  }
 #ifdef QUILLORY_WITH_SHELL
   return quillory::shell::run_app({.automation = !args.empty()});
 #else

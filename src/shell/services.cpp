@@ -58,6 +58,8 @@ ServiceTable make_service_table(const Services& services) {
               });
   }
 
+  add_desktop_services(table, services);
+
   table.add("shell:ready", {}, [ready = services.ready](const commands::Args&, Reply reply) {
     if (ready) ready();
     reply(Answer::value(nullptr));

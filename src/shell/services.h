@@ -10,7 +10,10 @@
 #include "core/commands/commands.h"
 #include "core/json/json.h"
 #include "core/result.h"
+#include "shell/autostart.h"
+#include "shell/clipboard.h"
 #include "shell/reply.h"
+#include "shell/shortcut.h"
 
 namespace quillory::shell {
 
@@ -45,6 +48,10 @@ class EventSink {
 struct Services {
   WindowService* window = nullptr;
   OpenerService* opener = nullptr;
+  ClipboardService* clipboard = nullptr;
+  ShortcutService* shortcuts = nullptr;
+  AutostartService* autostart = nullptr;
+  EventSink* events = nullptr;  // where shortcut presses go
   // "shell:ready", called by the page once its first script ran.
   std::function<void()> ready;
 };
@@ -69,6 +76,9 @@ class ServiceTable {
 };
 
 ServiceTable make_service_table(const Services& services);
+
+// Clipboard, shortcuts and launch at login (desktop_services.cpp).
+void add_desktop_services(ServiceTable& table, const Services& services);
 
 // The refusal for a URI the opener will not act on.
 std::string refused_uri_message(std::string_view uri);

@@ -1,28 +1,52 @@
 #include "shell/worker_pool.h"
 
+#include <algorithm>
+
 namespace quillory::shell {
 
-WorkerPool::WorkerPool(std::size_t threads) {
-  threads_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+WorkerPool::WorkerPool(const WorkerPoolLimits& limits) : limits_(limits) {
+  limits_.max_threads = std::max<std::size_t>({limits_.max_threads, limits_.min_threads, 1});
+  std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < limits_.min_threads; ++i) start_thread();
 }
 
 WorkerPool::~WorkerPool() { stop(std::chrono::hours(24)); }
 
+void WorkerPool::start_thread() {
+  threads_.emplace_front();
+  auto self = threads_.begin();
+  *self = std::thread([this, self] { work(self); });
+}
+
 void WorkerPool::submit(std::function<void()> task) {
+  join_ended();
   {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     queue_.push_back(std::move(task));
+    // Threads not inside a task (waiting, woken, or not yet waiting) will each
+    // take one queued task; start another only when they are too few.
+    if (threads_.size() - busy_ < queue_.size() && threads_.size() < limits_.max_threads) start_thread();
   }
   wake_.notify_one();
 }
 
-void WorkerPool::work() {
+std::size_t WorkerPool::thread_count() {
+  std::lock_guard lock(mutex_);
+  return threads_.size();
+}
+
+void WorkerPool::work(Threads::iterator self) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    bool woken = wake_.wait_for(lock, limits_.idle_timeout, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_) return;
+    if (!woken) {
+      if (threads_.size() <= limits_.min_threads) continue;
+      // Hand our own std::thread over to be joined by someone else.
+      ended_.splice(ended_.end(), threads_, self);
+      return;
+    }
     std::function<void()> task = std::move(queue_.front());
     queue_.pop_front();
     ++busy_;
@@ -35,6 +59,15 @@ void WorkerPool::work() {
   }
 }
 
+void WorkerPool::join_ended() {
+  Threads ended;
+  {
+    std::lock_guard lock(mutex_);
+    ended.splice(ended.end(), ended_);
+  }
+  for (std::thread& thread : ended) thread.join();
+}
+
 bool WorkerPool::stop(std::chrono::milliseconds grace) {
   std::unique_lock lock(mutex_);
   if (stopped_) return true;
@@ -43,15 +76,16 @@ bool WorkerPool::stop(std::chrono::milliseconds grace) {
   wake_.notify_all();
   bool idle = idle_.wait_for(lock, grace, [this] { return busy_ == 0; });
   stopped_ = true;
+  threads_.splice(threads_.end(), ended_);
+  Threads threads = std::move(threads_);
   lock.unlock();
-  for (std::thread& thread : threads_) {
+  for (std::thread& thread : threads) {
     if (idle) {
       thread.join();
     } else {
       thread.detach();
     }
   }
-  threads_.clear();
   return idle;
 }
 

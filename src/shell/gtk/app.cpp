@@ -9,27 +9,42 @@
 #include <string>
 
 #include "core/commands/commands.h"
+#include "core/commands/platform.h"
 #include "shell/assets.h"
 #include "shell/bridge.h"
 #include "shell/identity.h"
 #include "shell/services.h"
 #include "shell/worker_pool.h"
 #include "shell/gtk/bridge_transport.h"
+#include "shell/gtk/clipboard.h"
 #include "shell/gtk/environment.h"
+#include "shell/gtk/frontmost_app.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
+#include "shell/gtk/shortcut.h"
+#include "shell/gtk/tray.h"
+#include "shell/gtk/view_events.h"
 #include "shell/gtk/web_view.h"
 
 namespace quillory::shell {
 namespace {
 
 constexpr int kFailureExit = 101;
-constexpr std::size_t kWorkerThreads = 4;
+// AI calls block on the model server for up to their time limit: the pool
+// grows instead of queueing a quick probe behind slow generations.
+constexpr WorkerPoolLimits kWorkerLimits{.min_threads = 2, .max_threads = 32, .idle_timeout = std::chrono::seconds(30)};
 
 int fail_to_run(std::string_view cause) {
   std::fprintf(stderr, "quillory: running the application failed: %.*s\n", static_cast<int>(cause.size()),
                cause.data());
   return kFailureExit;
+}
+
+std::string executable_path() {
+  gchar* path = g_file_read_link("/proc/self/exe", nullptr);
+  std::string result = path != nullptr ? path : "";
+  g_free(path);
+  return result;
 }
 
 bool env_flag(const char* name) {
@@ -56,22 +71,52 @@ int run_app(const AppOptions& options) {
     return fail_to_run("cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY names a usable one)");
   }
 
-  WorkerPool pool(kWorkerThreads);
+  WorkerPool pool(kWorkerLimits);
   GtkWindow* window = gtk::create_main_window();
   gtk::MainWindow main_window(window);
   gtk::GioOpener opener(levers);
+  gtk::GtkClipboardService clipboard;
+  gtk::KeybinderShortcuts shortcuts;
+  XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
+  gtk::ViewEvents events;
+  const commands::CommandTable command_table =
+      commands::make_command_table({.frontmost_app = gtk::gdk_frontmost_app_query()});
+
+  // The tray's quit takes the road of closing the window. Menu events queued
+  // behind a quit must not reach the destroyed window (the main loop ends with
+  // the window, so the flag outlives every call of the handler).
+  bool window_alive = true;
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer alive) { *static_cast<bool*>(alive) = false; }),
+                   &window_alive);
+  Result<std::unique_ptr<gtk::Tray>> tray = gtk::Tray::create({
+      .show =
+          [&main_window, &window_alive] {
+            if (!window_alive) return;
+            main_window.show();
+            main_window.set_focus();
+          },
+      .quit =
+          [window, &window_alive] {
+            if (window_alive) gtk_widget_destroy(GTK_WIDGET(window));
+          },
+  });
+  if (!tray) return fail_to_run(tray.error());
 
   bool first_ready = true;
   ServiceTable services = make_service_table({
       .window = &main_window,
       .opener = &opener,
+      .clipboard = &clipboard,
+      .shortcuts = &shortcuts,
+      .autostart = &autostart,
+      .events = &events,
       .ready =
           [&first_ready, trace] {
             if (trace && first_ready) trace_mark("ready");
             first_ready = false;
           },
   });
-  Bridge bridge(commands::command_table(), services, gtk::main_loop_runner(pool));
+  Bridge bridge(command_table, services, gtk::main_loop_runner(pool));
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   gtk::connect_bridge(manager, bridge);
@@ -79,6 +124,7 @@ int run_app(const AppOptions& options) {
       {.automation = options.automation, .trace_startup = trace, .console_to_stdout = env_flag("QUILLORY_WEB_CONSOLE")},
       manager);
   gtk::install_navigation_policy(view, opener);
+  events.attach(view);
 
   // Closing the window, or the page or WebDriver closing the view, ends the app.
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);

@@ -1,0 +1,45 @@
+// Launch at login. On free desktops that is a desktop entry in the user's
+// autostart folder (XDG Autostart Specification 0.5,
+// https://specifications.freedesktop.org/autostart-spec/latest/).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace quillory::shell {
+
+class AutostartService {
+ public:
+  virtual ~AutostartService() = default;
+  virtual Result<bool> enabled() = 0;
+  virtual Result<void> set_enabled(bool enabled) = 0;
+};
+
+// One argument of an Exec key, quoted and escaped as the Desktop Entry
+// Specification 1.5 asks ("Exec key" and "Possible value types").
+Result<std::string> desktop_exec_argument(std::string_view argument);
+
+// The whole entry that starts `executable` at login.
+Result<std::string> autostart_entry(std::string_view executable);
+
+// $XDG_CONFIG_HOME/autostart/quillory.desktop, or under ~/.config when
+// XDG_CONFIG_HOME is unset, empty or relative; empty when neither is known.
+std::filesystem::path autostart_entry_path(const char* xdg_config_home, const char* home);
+
+class XdgAutostart final : public AutostartService {
+ public:
+  XdgAutostart(std::filesystem::path entry, std::string executable)
+      : entry_(std::move(entry)), executable_(std::move(executable)) {}
+  // On when our entry is present and not hidden (a desktop's way of turning it off).
+  Result<bool> enabled() override;
+  Result<void> set_enabled(bool enabled) override;
+
+ private:
+  std::filesystem::path entry_;
+  std::string executable_;
+};
+
+}  // namespace quillory::shell

@@ -1,0 +1,31 @@
+// The system clipboard as the page sees it: text in, text out. A read also
+// says whether the owner marked the text as concealed (a password manager's
+// copy), so that it never enters the history.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace quillory::shell {
+
+struct ClipboardText {
+  std::string text;
+  bool concealed = false;
+};
+
+inline constexpr std::string_view kNoClipboardText = "The clipboard holds no text";
+
+class ClipboardService {
+ public:
+  virtual ~ClipboardService() = default;
+  using ReadDone = std::function<void(Result<ClipboardText>)>;
+  // Calls `done` exactly once on the main thread, possibly after returning.
+  // A clipboard without text is a failure, never an empty string.
+  virtual void read_text(ReadDone done) = 0;
+  virtual Result<void> write_text(std::string_view text) = 0;
+};
+
+}  // namespace quillory::shell

@@ -1,0 +1,56 @@
+// The desktop's services on the bridge: clipboard, global shortcuts and
+// launch at login.
+#include <memory>
+
+#include "shell/services.h"
+
+namespace quillory::shell {
+
+void add_desktop_services(ServiceTable& table, const Services& services) {
+  if (ClipboardService* clipboard = services.clipboard) {
+    table.add("shell:clipboard.readText", {}, [=](const commands::Args&, Reply reply) {
+      clipboard->read_text([reply](Result<ClipboardText> read) {
+        if (!read) return reply(Answer::error(std::move(read.error())));
+        reply(Answer::value(json::Object{{"text", std::move(read->text)}, {"concealed", read->concealed}}));
+      });
+    });
+    table.add("shell:clipboard.writeText", {{"text", commands::ArgKind::String}},
+              [=](const commands::Args& args, Reply reply) {
+                Result<void> written = clipboard->write_text(args.string("text"));
+                reply(written ? Answer::value(nullptr) : Answer::error(written.error()));
+              });
+  }
+
+  if (services.shortcuts != nullptr) {
+    EventSink* events = services.events;
+    auto registry = std::make_shared<ShortcutRegistry>(*services.shortcuts, [events](const std::string& accelerator) {
+      if (events != nullptr) {
+        events->emit("shortcut", json::Object{{"accelerator", accelerator}, {"state", "Pressed"}});
+      }
+    });
+    table.add("shell:shortcut.register", {{"accelerator", commands::ArgKind::String}},
+              [=](const commands::Args& args, Reply reply) {
+                Result<void> added = registry->add(args.string("accelerator"));
+                reply(added ? Answer::value(nullptr) : Answer::error(added.error()));
+              });
+    table.add("shell:shortcut.unregister", {{"accelerator", commands::ArgKind::String}},
+              [=](const commands::Args& args, Reply reply) {
+                Result<void> removed = registry->remove(args.string("accelerator"));
+                reply(removed ? Answer::value(nullptr) : Answer::error(removed.error()));
+              });
+  }
+
+  if (AutostartService* autostart = services.autostart) {
+    table.add("shell:autostart.get", {}, [=](const commands::Args&, Reply reply) {
+      Result<bool> enabled = autostart->enabled();
+      reply(enabled ? Answer::value(*enabled) : Answer::error(enabled.error()));
+    });
+    table.add("shell:autostart.set", {{"enabled", commands::ArgKind::Boolean}},
+              [=](const commands::Args& args, Reply reply) {
+                Result<void> set = autostart->set_enabled(args.boolean("enabled"));
+                reply(set ? Answer::value(nullptr) : Answer::error(set.error()));
+              });
+  }
+}
+
+}  // namespace quillory::shell

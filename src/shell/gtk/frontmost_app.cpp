@@ -1,0 +1,98 @@
+#include "shell/gtk/frontmost_app.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quillory::shell::gtk {
+namespace {
+
+struct XFreeDeleter {
+  void operator()(unsigned char* data) const { XFree(data); }
+};
+using XData = std::unique_ptr<unsigned char, XFreeDeleter>;
+
+// One 32-bit item of `property` on `window` (Xlib hands format-32 items over as longs).
+std::optional<unsigned long> read_cardinal(Display* display, Window window, const char* property, Atom type) {
+  Atom atom = XInternAtom(display, property, True);
+  if (atom == None) return std::nullopt;
+  Atom actual_type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* raw = nullptr;
+  int status = XGetWindowProperty(display, window, atom, 0, 1, False, type, &actual_type, &format, &count, &after, &raw);
+  XData data(raw);
+  if (status != Success || data == nullptr || actual_type != type || format != 32 || count != 1) return std::nullopt;
+  unsigned long value = 0;
+  std::memcpy(&value, data.get(), sizeof value);
+  return value;
+}
+
+std::optional<std::string> process_name(unsigned long pid) {
+  if (pid == 0) return std::nullopt;
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  if (!comm || !std::getline(comm, name)) return std::nullopt;
+  return name;
+}
+
+// Every call here runs inside the caller's X error trap: the active window
+// may have been destroyed since the window manager named it.
+std::optional<std::string> query(Display* display) {
+  std::optional<unsigned long> active = read_cardinal(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (!active || *active == None) return std::nullopt;
+  Window window = *active;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
+
+  XClassHint hint{nullptr, nullptr};
+  if (XGetClassHint(display, window, &hint) != 0) {
+    std::string app_class = hint.res_class != nullptr ? hint.res_class : "";
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    if (commands::clean_app_name(app_class)) return app_class;
+  }
+  Atom cardinal = XA_CARDINAL;
+  std::optional<unsigned long> pid = read_cardinal(display, window, "_NET_WM_PID", cardinal);
+  return pid ? process_name(*pid) : std::nullopt;
+}
+
+int ignore_error(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+commands::FrontmostAppQuery gdk_frontmost_app_query() {
+  return []() -> std::optional<std::string> {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return std::nullopt;
+    gdk_x11_display_error_trap_push(display);
+    std::optional<std::string> name = query(GDK_DISPLAY_XDISPLAY(display));
+    gdk_x11_display_error_trap_pop_ignored(display);
+    return name;
+  };
+}
+
+commands::FrontmostAppQuery xlib_frontmost_app_query() {
+  return []() -> std::optional<std::string> {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return std::nullopt;
+    // The command line runs nothing else on X: a process-wide handler that
+    // swallows errors is its trap.
+    auto* previous = XSetErrorHandler(ignore_error);
+    std::optional<std::string> name = query(display);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return name;
+  };
+}
+
+}  // namespace quillory::shell::gtk

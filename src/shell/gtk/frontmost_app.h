@@ -1,0 +1,17 @@
+// The application owning the active window on X11: the root window's
+// _NET_ACTIVE_WINDOW (EWMH), then the class part of its WM_CLASS (ICCCM
+// 4.1.2.5), else the process name behind _NET_WM_PID. No subprocess: a query
+// is a few round trips to the X server.
+#pragma once
+
+#include "core/commands/platform.h"
+
+namespace quillory::shell::gtk {
+
+// Over the app's own GDK display, on the main thread; unknown off X11.
+commands::FrontmostAppQuery gdk_frontmost_app_query();
+
+// For the command line: opens $DISPLAY for each query; unknown without one.
+commands::FrontmostAppQuery xlib_frontmost_app_query();
+
+}  // namespace quillory::shell::gtk

@@ -1,0 +1,35 @@
+// The tray icon: a StatusNotifierItem through libayatana-appindicator3, with
+// the two-item menu. The protocol gives no primary-click activation in this
+// library: a click opens the menu, and the secondary activation (middle
+// click) shows and focuses the window, as "Show Window" does.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "core/result.h"
+
+namespace quillory::shell::gtk {
+
+struct TrayActions {
+  std::function<void()> show;  // show, then focus; the position is kept
+  std::function<void()> quit;  // end the app with exit code 0
+};
+
+class Tray {
+ public:
+  // Fails only when the tray library cannot build the item; no session bus or
+  // no tray host is not a failure (the item simply has no one to show it).
+  static Result<std::unique_ptr<Tray>> create(TrayActions actions);
+  ~Tray();
+  Tray(const Tray&) = delete;
+  Tray& operator=(const Tray&) = delete;
+
+ private:
+  explicit Tray(TrayActions actions) : actions_(std::move(actions)) {}
+  TrayActions actions_;
+  void* indicator_ = nullptr;  // AppIndicator*
+  void* menu_ = nullptr;       // GtkWidget*, owned by a reference of ours
+};
+
+}  // namespace quillory::shell::gtk
