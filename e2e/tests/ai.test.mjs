@@ -102,21 +102,17 @@ describe("the AI commands with the model server running", () => {
     await finishHeldSummaries();
   });
 
-  test(
-    "five slow AI requests are at the model server at once",
-    { todo: "the shell's worker pool runs four async commands at a time" },
-    async () => {
-      const before = await startFiveHeldSummaries();
-      try {
-        await waitFor(() => server.requests.length === before + 5, {
-          timeout: 5_000,
-          message: "five AI requests to be in flight at the model server",
-        });
-      } finally {
-        await finishHeldSummaries();
-      }
-    },
-  );
+  test("five slow AI requests are at the model server at once", async () => {
+    const before = await startFiveHeldSummaries();
+    try {
+      await waitFor(() => server.requests.length === before + 5, {
+        timeout: 5_000,
+        message: "five AI requests to be in flight at the model server",
+      });
+    } finally {
+      await finishHeldSummaries();
+    }
+  });
 });
 
 describe("the AI commands with the model server stopped", () => {
