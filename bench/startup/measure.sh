@@ -10,7 +10,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=${BUILD:-build}
-app="$PWD/$BUILD/quillory"
+app=$(realpath -m "$BUILD/quillory")
 runs=${1:-10}
 idle_seconds=${IDLE_SECONDS:-20}
 [ -x "$app" ] || { echo "measure: $app is missing; run make build first" >&2; exit 1; }
@@ -44,7 +44,7 @@ cat >"$work/bus.conf" <<CONF
 <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
 </busconfig>
 CONF
-dbus-daemon --nofork --nopidfile --config-file="$work/bus.conf" &
+dbus-daemon --nofork --nopidfile --config-file="$work/bus.conf" 2>/dev/null &
 started+=($!)
 for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
@@ -62,6 +62,8 @@ descendants() {
 }
 
 pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+# Pages no other process maps: unlike PSS, independent of what else runs.
+private_kb() { awk '/^Private_(Clean|Dirty):/ { kb += $2 } END { print kb + 0 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
 
 # Starts the app and waits for its "ready" mark; sets launch_ms and launch_pid.
 launch() {
@@ -114,11 +116,13 @@ launch || exit 1
 pid=$launch_pid
 sleep "$idle_seconds"
 total=0
+private=0
 details=""
 for p in "$pid" $(descendants "$pid"); do
   kb=$(pss_kb "$p")
   total=$(( total + kb ))
-  details+=" $(cat "/proc/$p/comm" 2>/dev/null)=$(( kb / 1024 ))MB"
+  private=$(( private + $(private_kb "$p") ))
+  (( kb >= 1024 )) && details+=" $(cat "/proc/$p/comm" 2>/dev/null)=$(( kb / 1024 ))MB"
 done
 stop_app "$pid"
-echo "idle memory: $(( total / 1024 )) MB PSS ${idle_seconds} s after start (${details# })"
+echo "idle memory: $(( total / 1024 )) MB PSS ${idle_seconds} s after start (${details# }); private $(( private / 1024 )) MB"
