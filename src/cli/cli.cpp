@@ -1,11 +1,11 @@
 #include "cli/cli.h"
 
+#include <sys/stat.h>
+
+#include <array>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "core/commands/commands.h"
@@ -28,17 +28,30 @@ int usage() {
 
 // The whole of a file, or of standard input for "-" or no name; bytes unchanged.
 std::optional<std::string> read_input(std::optional<std::string_view> path) {
-  if (!path || *path == "-") {
-    std::ostringstream buffer;
-    buffer << std::cin.rdbuf();
-    return std::move(buffer).str();
-  }
-  std::ifstream file{std::string(*path), std::ios::binary};
-  if (!file) {
+  std::FILE* file = !path || *path == "-" ? stdin : std::fopen(std::string(*path).c_str(), "rb");
+  if (file == nullptr) {
     std::cerr << "quillory: cannot read " << *path << '\n';
     return std::nullopt;
   }
-  return std::string(std::istreambuf_iterator<char>(file), {});
+  std::string text;
+  struct stat info {};
+  if (::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) text.reserve(static_cast<std::size_t>(info.st_size));
+  std::array<char, 1 << 16> chunk;
+  while (std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file)) text.append(chunk.data(), n);
+  bool failed = std::ferror(file) != 0;
+  if (file != stdin) std::fclose(file);
+  if (failed) {
+    std::cerr << "quillory: cannot read " << path.value_or("standard input") << '\n';
+    return std::nullopt;
+  }
+  return text;
+}
+
+// Arguments built by moving the texts in: inputs may be hundreds of megabytes.
+json::Value arguments(std::initializer_list<std::pair<std::string_view, std::string*>> members) {
+  json::Object object;
+  for (auto [key, value] : members) object.push_back({std::string(key), std::move(*value)});
+  return object;
 }
 
 using Printer = void (*)(const json::Value&);
@@ -85,15 +98,16 @@ int detect_verb(const commands::CommandTable& table, std::span<const std::string
   if (rest.size() > 1) return usage();
   auto content = read_input(rest.empty() ? std::nullopt : std::optional(rest[0]));
   if (!content) return 2;
-  return invoke(table, "detect_content", json::Object{{"content", std::move(*content)}}, print_json);
+  return invoke(table, "detect_content", arguments({{"content", &*content}}), print_json);
 }
 
 int transform_verb(const commands::CommandTable& table, std::span<const std::string_view> rest) {
   if (rest.empty() || rest.size() > 2) return usage();
   auto content = read_input(rest.size() == 2 ? std::optional(rest[1]) : std::nullopt);
   if (!content) return 2;
-  json::Object args{{"content", std::move(*content)}, {"transformation", std::string(rest[0])}};
-  return invoke(table, "transform_content", args, print_raw_text);
+  std::string name(rest[0]);
+  return invoke(table, "transform_content", arguments({{"content", &*content}, {"transformation", &name}}),
+                print_raw_text);
 }
 
 }  // namespace
