@@ -62,8 +62,9 @@ descendants() {
 }
 
 pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
-# Pages no other process maps: unlike PSS, independent of what else runs.
-private_kb() { awk '/^Private_(Clean|Dirty):/ { kb += $2 } END { print kb + 0 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
+# Anonymous memory (heaps, the JS heap, caches): unlike PSS it does not shrink
+# when other programs map the same libraries.
+anon_kb() { awk '/^Anonymous:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
 
 # Starts the app and waits for its "ready" mark; sets launch_ms and launch_pid.
 launch() {
@@ -116,13 +117,13 @@ launch || exit 1
 pid=$launch_pid
 sleep "$idle_seconds"
 total=0
-private=0
+anonymous=0
 details=""
 for p in "$pid" $(descendants "$pid"); do
   kb=$(pss_kb "$p")
   total=$(( total + kb ))
-  private=$(( private + $(private_kb "$p") ))
+  anonymous=$(( anonymous + $(anon_kb "$p") ))
   (( kb >= 1024 )) && details+=" $(cat "/proc/$p/comm" 2>/dev/null)=$(( kb / 1024 ))MB"
 done
 stop_app "$pid"
-echo "idle memory: $(( total / 1024 )) MB PSS ${idle_seconds} s after start (${details# }); private $(( private / 1024 )) MB"
+echo "idle memory: $(( total / 1024 )) MB PSS ${idle_seconds} s after start (${details# }); anonymous $(( anonymous / 1024 )) MB"
