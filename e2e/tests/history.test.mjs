@@ -135,6 +135,7 @@ describe("a copied secret", () => {
     );
     assert.equal(figures.secure, null);
     assert.deepEqual(figures.rows, [{ type: "GitHub Personal Access Token", text: secret.preview }]);
+    await app.screenshot("security-dashboard");
     await dashboard.close();
   });
 
@@ -164,6 +165,7 @@ describe("a copied secret", () => {
         title: "Security Warning",
         message: "You're about to paste a GitHub Personal Access Token into Slack.",
       });
+      await app.screenshot("leak-warning");
       await window.leakWarning().cancel();
       assert.equal(await readClipboard(app), BEFORE);
     });

@@ -84,6 +84,7 @@ describe("the settings dialog", () => {
     assert.equal(await settings.sliderValue("setting-history-size-slider"), 500);
     assert.equal(await settings.description("setting-polling-interval"), "Check clipboard every 500ms");
     assert.deepEqual(await settings.switchState("setting-show-preview-switch"), { checked: true, disabled: false });
+    await app.screenshot("settings-general");
     await settings.close();
   });
 
@@ -200,6 +201,7 @@ describe("the Power Tools drawer and the AI panel", () => {
     assert.deepEqual(await panel.waitForOutcome(), { label: "Result", text: "We should meet tomorrow about the budget." });
     const sent = server.requests.slice(before).filter((r) => r.path === "/api/generate").map((r) => JSON.parse(r.body).prompt);
     assert.deepEqual(sent, [`${IMPROVE_INSTRUCTION}\n\n${DRAFT}`]);
+    await app.screenshot("ai-result");
   });
 
   storyWithClipboard("the drawer opens again on the AI Assistant, and Escape closes it", async () => {
