@@ -22,6 +22,11 @@ GtkWindow* create_main_window() {
 MainWindow::MainWindow(GtkWindow* window) : window_(window) {
   // GTK centres the content before the window manager adds its frame; once
   // mapped, centre again with the frame, as window.center does later.
+  center_when_mapped();
+}
+
+void MainWindow::center_when_mapped() {
+  g_signal_handlers_disconnect_by_data(window_, this);
   g_signal_connect(window_, "map-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
                      g_signal_handlers_disconnect_by_data(widget, self);
                      static_cast<MainWindow*>(self)->center();
@@ -60,6 +65,12 @@ void MainWindow::set_focus() {
 
 void MainWindow::center() {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+  // Shown a moment ago (show, focus, centre in a row): the window manager has
+  // not framed it yet, so the frame is unknown; centre again once it has.
+  if (gdk_window != nullptr && gtk_widget_get_visible(GTK_WIDGET(window_)) &&
+      (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_WITHDRAWN) != 0) {
+    center_when_mapped();
+  }
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
   GdkMonitor* monitor = gdk_window != nullptr ? gdk_display_get_monitor_at_window(display, gdk_window)
                                               : gdk_display_get_primary_monitor(display);

@@ -27,6 +27,8 @@ class MainWindow final : public WindowService {
   bool is_visible() const override;
 
  private:
+  void center_when_mapped();
+
   GtkWindow* window_;
   // GTK forgets where a hidden window stood; showing puts it back there.
   std::optional<std::pair<int, int>> hidden_at_;
