@@ -173,9 +173,10 @@ describe("a copied secret", () => {
     storyWithSlack("Paste Anyway puts the secret on the clipboard", async () => {
       await copySecretBack();
       await window.leakWarning().pasteAnyway();
-      await waitForClipboard(app, TOKEN);
+      // The confirmation lasts 1.2 s: look at it first.
       await window.waitFor("copy-feedback");
       assert.equal(await window.textOf("copy-feedback"), "Copied!");
+      await waitForClipboard(app, TOKEN);
     });
   });
 });
