@@ -106,7 +106,7 @@ export function HistoryList({ rows, selectedId, now, emptyText, compact = false,
       aria-label="Clipboard history"
       data-testid="history-list"
       data-count={rows.length}
-      className="relative min-h-0 flex-1 overflow-y-auto"
+      className="relative isolate min-h-0 flex-1 overflow-y-auto"
       onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
     >
       {rows.length === 0 ? (
