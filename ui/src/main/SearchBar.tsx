@@ -23,8 +23,13 @@ export interface SearchBarProps {
   onFilterChange(value: string): void;
 }
 
+// Room at the field's right end for the buttons shown there (24 px each, 2 px apart),
+// so that the placeholder uses all the width the 280-pixel column leaves it.
+const END_PADDING = ["pr-2", "pr-8", "pr-14"] as const;
+
 export const SearchBar = memo(function SearchBar(props: SearchBarProps) {
   const { query, aiAvailable, aiMode, aiSearching, filter } = props;
+  const endButtons = Number(aiAvailable) + Number(query !== "");
   return (
     <div data-testid="search-bar" className="space-y-2 border-b p-2">
       <div className="relative flex items-center">
@@ -45,7 +50,10 @@ export const SearchBar = memo(function SearchBar(props: SearchBarProps) {
           value={query}
           placeholder={aiMode ? "Ask AI: 'the JSON with user data'..." : "Search clipboard history..."}
           onChange={(e) => props.onQueryChange(e.target.value)}
-          className="h-8 w-full rounded-md border bg-background pl-8 pr-14 text-sm outline-none placeholder:text-muted-foreground focus:ring-2 focus:ring-ring"
+          className={`h-8 w-full rounded-md border bg-background pl-7 ${END_PADDING[endButtons]} text-sm outline-none placeholder:text-muted-foreground focus:ring-2 focus:ring-ring ${
+            // The longer AI-mode placeholder fits the column only a little smaller.
+            aiMode ? "placeholder:text-[11px]" : ""
+          }`}
         />
         <div className="absolute right-1 flex items-center gap-0.5">
           {aiAvailable && (
@@ -82,7 +90,11 @@ export const SearchBar = memo(function SearchBar(props: SearchBarProps) {
           AI Mode: Try "that API key from yesterday" or "JSON with user info"
         </p>
       )}
-      <div role="group" aria-label="Filter by type" className="flex flex-wrap gap-1">
+      <div
+        role="group"
+        aria-label="Filter by type"
+        className="flex justify-between gap-0.5 overflow-x-auto [scrollbar-width:none] [&::-webkit-scrollbar]:hidden"
+      >
         {FILTERS.map((f) => (
           <button
             key={f.value}
@@ -90,7 +102,7 @@ export const SearchBar = memo(function SearchBar(props: SearchBarProps) {
             data-testid={`filter-${f.value}`}
             aria-pressed={filter === f.value}
             onClick={() => props.onFilterChange(f.value)}
-            className={`rounded-md px-2 py-0.5 text-[11px] font-medium ${
+            className={`shrink-0 whitespace-nowrap rounded-md px-1.5 py-0.5 text-[11px] font-medium ${
               filter === f.value ? "bg-primary text-primary-foreground" : "text-muted-foreground hover:bg-accent"
             }`}
           >
