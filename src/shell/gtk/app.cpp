@@ -66,6 +66,7 @@ int run_app(const AppOptions& options) {
   g_set_prgname(std::string(kProgramName).c_str());
   g_set_application_name(std::string(kProductName).c_str());
   std::vector<std::string> levers = gtk::apply_render_levers();
+  gtk::drop_stale_session_bus();
 
   if (!gtk_init_check(nullptr, nullptr)) {
     return fail_to_run("cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY names a usable one)");

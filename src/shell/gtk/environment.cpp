@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <string_view>
+
 namespace quillory::shell::gtk {
 
 std::vector<std::string> apply_render_levers() {
@@ -19,6 +21,16 @@ std::vector<std::string> apply_render_levers() {
     if (g_setenv(lever.name, lever.value, FALSE)) set.emplace_back(lever.name);
   }
   return set;
+}
+
+void drop_stale_session_bus() {
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr) return;
+  constexpr std::string_view prefix = "unix:path=";
+  std::string_view text(address);
+  if (!text.starts_with(prefix)) return;  // abstract sockets and other transports cannot be checked here
+  std::string path(text.substr(prefix.size(), text.find(',') - prefix.size()));
+  if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) g_unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 }  // namespace quillory::shell::gtk

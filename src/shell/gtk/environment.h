@@ -12,4 +12,10 @@ namespace quillory::shell::gtk {
 // programs the app launches must not inherit.
 std::vector<std::string> apply_render_levers();
 
+// Forgets a session bus address whose socket is gone. Given one, the web
+// process sandbox's D-Bus proxy set-up fails half-way and, as root, leaves an
+// empty /.flatpak-info behind, after which GTK on the whole machine believes it
+// runs inside Flatpak. Without an address the sandbox simply runs with no bus.
+void drop_stale_session_bus();
+
 }  // namespace quillory::shell::gtk
