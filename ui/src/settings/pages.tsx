@@ -1,4 +1,5 @@
 import {
+  Clipboard,
   Clock,
   ExternalLink,
   Eye,
@@ -250,8 +251,9 @@ export function AboutPage() {
   return (
     <div data-testid="settings-page-about" className="space-y-4 text-center">
       <div className="flex flex-col items-center gap-1.5">
-        <div className="relative flex size-16 items-center justify-center rounded-2xl bg-gradient-to-br from-purple-500 to-blue-500 text-3xl">
-          <span aria-hidden>📋</span>
+        <div className="relative flex size-16 items-center justify-center rounded-2xl bg-gradient-to-br from-purple-500 to-blue-500 text-white">
+          {/* Drawn, not the emoji: many Linux desktops have no colour emoji font. */}
+          <Clipboard className="size-8" strokeWidth={1.75} aria-hidden />
           <span className="absolute -bottom-1 -right-1 rounded-full bg-card p-0.5">
             <AnimatedIcon name="ai-sparkle" className="size-4" />
           </span>
