@@ -1,7 +1,8 @@
 // Closing the window ends the app; an app that cannot start says why.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { APP_BINARY, startApp } from "../support/app.mjs";
+import { readFileSync } from "node:fs";
+import { APP_BINARY, isAlive, startApp } from "../support/app.mjs";
 import { ProcessGroup } from "../support/processes.mjs";
 import { waitFor } from "../support/wait.mjs";
 
@@ -32,5 +33,43 @@ test("without a display the app fails with exit code 101 and says why", async ()
     assert.match(child.output, /^quillory: running the application failed: cannot open a display/m);
   } finally {
     await group.stopAll();
+  }
+});
+
+// The web process's pids below the app (it runs inside the sandbox's bwrap).
+function webProcessPids(rootPid) {
+  const found = [];
+  const visit = (pid) => {
+    let children = "";
+    try {
+      children = readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8");
+    } catch {
+      return;
+    }
+    for (const child of children.split(/\s+/).filter(Boolean).map(Number)) {
+      try {
+        if (readFileSync(`/proc/${child}/comm`, "utf8").startsWith("WebKitWebProces")) found.push(child);
+      } catch {}
+      visit(child);
+    }
+  };
+  visit(rootPid);
+  return found;
+}
+
+test("a crashed web process is replaced and the UI loads again", async () => {
+  const app = await startApp({ extraEnv: { QUILLORY_TRACE_STARTUP: "1" } });
+  const readyMarks = () => (app.process.output.match(/^quillory-trace: ready /gm) ?? []).length;
+  try {
+    await waitFor(() => readyMarks() === 1, { timeout: 20_000, message: "the UI's first load" });
+    const [webPid] = await waitFor(() => webProcessPids(app.pid).length > 0 && webProcessPids(app.pid), {
+      timeout: 10_000,
+      message: "the web process",
+    });
+    process.kill(webPid, "SIGKILL");
+    await waitFor(() => readyMarks() === 2, { timeout: 20_000, message: "the UI to load again" });
+    assert.ok(isAlive(app.pid), "the app keeps running");
+  } finally {
+    await app.stop();
   }
 });

@@ -103,7 +103,6 @@ int run_app(const AppOptions& options) {
   });
   if (!tray) return fail_to_run(tray.error());
 
-  bool first_ready = true;
   ServiceTable services = make_service_table({
       .window = &main_window,
       .opener = &opener,
@@ -111,11 +110,10 @@ int run_app(const AppOptions& options) {
       .shortcuts = &shortcuts,
       .autostart = &autostart,
       .events = &events,
-      .ready =
-          [&first_ready, trace] {
-            if (trace && first_ready) trace_mark("ready");
-            first_ready = false;
-          },
+      // Each load of the page reports once (again after a web process restart).
+      .ready = [trace] {
+        if (trace) trace_mark("ready");
+      },
   });
   Bridge bridge(command_table, services, gtk::main_loop_runner(pool));
 

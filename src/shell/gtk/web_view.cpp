@@ -67,6 +67,60 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   return TRUE;
 }
 
+// The history lives only in the page: the menu keeps editing actions and drops
+// the ones that would reload or leave it (Reload, Back, Stop, open in a new window...).
+bool is_editing_action(WebKitContextMenuAction action) {
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD:
+    case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+    case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
+    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
+  GList* items = webkit_context_menu_get_items(menu);
+  for (GList* node = g_list_last(items); node != nullptr;) {
+    GList* previous = node->prev;
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
+    WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
+    if (!webkit_context_menu_item_is_separator(item) && !is_editing_action(action)) {
+      webkit_context_menu_remove(menu, item);
+    }
+    node = previous;
+  }
+  // Separators left at either end, or nothing but separators, make no menu worth showing.
+  while (GList* first = webkit_context_menu_get_items(menu)) {
+    if (!webkit_context_menu_item_is_separator(WEBKIT_CONTEXT_MENU_ITEM(first->data))) break;
+    webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(first->data));
+  }
+  while (GList* last = g_list_last(webkit_context_menu_get_items(menu))) {
+    if (!webkit_context_menu_item_is_separator(WEBKIT_CONTEXT_MENU_ITEM(last->data))) break;
+    webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(last->data));
+  }
+  return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+}
+
+// A crashed or killed web process leaves a blank view; loading the UI again
+// gives the user a working window (the history was in that process and is gone).
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+  if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API) webkit_web_view_reload(view);
+}
+
 }  // namespace
 
 WebKitWebView* create_web_view(const WebViewOptions& options, WebKitUserContentManager* manager) {
@@ -98,6 +152,8 @@ WebKitWebView* create_web_view(const WebViewOptions& options, WebKitUserContentM
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), view);
   }
+  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), nullptr);
   // The context lives as long as the process; its reference is never dropped.
   return view;
 }
