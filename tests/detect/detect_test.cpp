@@ -6,23 +6,13 @@
 #include <string>
 
 #include "core/json/json.h"
-#include "core/text/base64.h"
+#include "detect/fixtures.h"
 
 namespace quillory::detect {
 namespace {
 
-constexpr std::int64_t kNow = 1'700'000'000;
-const Now kFixedNow{std::chrono::seconds{kNow}};
+using namespace testing_support;
 
-std::string b64url(std::string_view bytes) {
-  std::string out = text::base64_encode(bytes);
-  while (!out.empty() && out.back() == '=') out.pop_back();
-  for (char& c : out) {
-    if (c == '+') c = '-';
-    if (c == '/') c = '_';
-  }
-  return out;
-}
 
 const std::string kJwt = b64url(R"({"alg":"HS256","typ":"JWT"})") + "." + b64url(R"({"sub":"1","exp":1800000000})") +
                          ".SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c";

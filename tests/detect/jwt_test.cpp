@@ -5,24 +5,13 @@
 
 #include "core/detect/parsers.h"
 #include "core/json/json.h"
-#include "core/text/base64.h"
+#include "detect/fixtures.h"
 
 namespace quillory::detect {
 namespace {
 
-constexpr std::int64_t kNow = 1'700'000'000;
-const Now kFixedNow{std::chrono::seconds{kNow}};
+using namespace testing_support;
 
-// base64url without padding, as tokens carry it.
-std::string b64url(std::string_view bytes) {
-  std::string out = text::base64_encode(bytes);
-  while (!out.empty() && out.back() == '=') out.pop_back();
-  for (char& c : out) {
-    if (c == '+') c = '-';
-    if (c == '/') c = '_';
-  }
-  return out;
-}
 
 std::string token(std::string_view payload_json, std::string_view header_json = R"({"alg":"HS256","typ":"JWT"})") {
   return b64url(header_json) + "." + b64url(payload_json) + ".c2lnbmF0dXJl";

@@ -5,6 +5,7 @@
 
 #include "core/detect/parsers.h"
 #include "core/json/json.h"
+#include "detect/fixtures.h"
 
 namespace quillory::detect {
 namespace {
@@ -12,8 +13,7 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr std::int64_t kNow = 1'700'000'000;
-const Now kFixedNow{seconds{kNow}};
+using namespace testing_support;
 
 json::Value parsed(std::string_view text, Now now = kFixedNow) {
   auto record = parse_timestamp(text, now);

@@ -2,7 +2,7 @@
 // further call (so overlapping polls and later failures never handle it twice),
 // then described by the core and handed to the history store.
 import { clipboard, commands } from "../lib/native";
-import type { ClipboardEntry, EntryMetadata } from "../stores/history";
+import { newEntry, type ClipboardEntry, type EntryMetadata } from "../stores/history";
 
 export const MASK_FALLBACK = "••••••••";
 
@@ -50,20 +50,18 @@ export function createClipboardPoller(
           },
         };
       }
-      const entry: ClipboardEntry = {
-        id,
-        content: text,
-        contentType: detection.contentType,
-        preview: detection.preview,
-        metadata,
-        isSecret: detection.isSecret,
-        isPinned: false,
-        isFavorite: false,
-        createdAt: at,
-        accessedAt: at,
-        accessCount: 1,
-      };
-      if (typeof sourceApp === "string" && sourceApp !== "") entry.sourceApp = sourceApp;
+      const entry = newEntry(
+        {
+          id,
+          content: text,
+          contentType: detection.contentType,
+          preview: detection.preview,
+          metadata,
+          isSecret: detection.isSecret,
+          sourceApp: typeof sourceApp === "string" ? sourceApp : undefined,
+        },
+        at,
+      );
       addEntry(entry);
     } catch {
       // The text stays seen; it is picked up again only after another text.

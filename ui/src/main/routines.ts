@@ -2,7 +2,7 @@
 // transformation result into a new history entry. Plain functions over the
 // bridge and the store's actions, so they can be tested without a window.
 import { appWindow, clipboard, commands } from "../lib/native";
-import type { ClipboardEntry } from "../stores/history";
+import { newEntry, type ClipboardEntry } from "../stores/history";
 import type { CheckPaste } from "../privacy/useLeakPrevention";
 
 export interface CopyOptions {
@@ -84,19 +84,19 @@ export function createRoutines(deps: RoutineDeps): Routines {
       const detection = await commands.detectContent(result);
       const id = await commands.generateId();
       const at = now();
-      deps.addEntry({
-        id,
-        content: result,
-        contentType: detection.contentType,
-        preview: detection.preview,
-        metadata: detection.metadata ?? undefined,
-        isSecret: detection.isSecret,
-        isPinned: false,
-        isFavorite: false,
-        createdAt: at,
-        accessedAt: at,
-        accessCount: 1,
-      });
+      deps.addEntry(
+        newEntry(
+          {
+            id,
+            content: result,
+            contentType: detection.contentType,
+            preview: detection.preview,
+            metadata: detection.metadata ?? undefined,
+            isSecret: detection.isSecret,
+          },
+          at,
+        ),
+      );
       await clipboard.writeText(result);
     } catch {
       // What was done stays done; nothing is reported.
