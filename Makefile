@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps ui native asan test-core test-ui test-e2e bench clean
+.PHONY: run test build deps ui native asan test-core test-ui test-e2e bench format clean
 
 deps:
 	@scripts/install-deps
@@ -40,6 +40,10 @@ test-e2e: build
 
 bench: build
 	@scripts/run-bench
+
+# Rewrites C++, TypeScript and the e2e scripts in the project's layout.
+format: deps
+	@scripts/check-format --fix
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) ui/dist
