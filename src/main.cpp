@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   if (quillory::cli::is_cli_invocation(args)) {
 #ifdef QUILLORY_WITH_SHELL
     // The display is opened only when a command asks for the frontmost application.
-    auto table = quillory::commands::make_command_table({.frontmost_app = quillory::shell::gtk::xlib_frontmost_app_query()});
+    auto table =
+        quillory::commands::make_command_table({.frontmost_app = quillory::shell::gtk::xlib_frontmost_app_query()});
     return quillory::cli::run(args, table);
 #else
     return quillory::cli::run(args);

@@ -33,14 +33,17 @@ const std::vector<Sample>& corpus() {
   static const std::vector<Sample> samples = [] {
     std::string json_doc = "{\"users\": [";
     for (int i = 0; i < 80; ++i) {
-      json_doc += (i ? ", " : "") + std::string("{\"id\": ") + std::to_string(i) +
-                  ", \"name\": \"user" + std::to_string(i) + "\", \"roles\": [\"a\", \"b\"], \"active\": true}";
+      json_doc += (i ? ", " : "") + std::string("{\"id\": ") + std::to_string(i) + ", \"name\": \"user" +
+                  std::to_string(i) + "\", \"roles\": [\"a\", \"b\"], \"active\": true}";
     }
     json_doc += "]}";
     std::string prose = repeat("The quarterly report is attached; please review the numbers before Monday. ", 130);
     std::string code = repeat("for (const item of items) {\n  total += item.price * item.quantity;\n}\n", 150);
     return std::vector<Sample>{
-        {"jwt", "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6IkpvaG4gRG9lIiwiaWF0IjoxNTE2MjM5MDIyfQ.SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c"},
+        {"jwt",
+         "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9."
+         "eyJzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6IkpvaG4gRG9lIiwiaWF0IjoxNTE2MjM5MDIyfQ."
+         "SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c"},
         {"json", "{\"a\": 1, \"b\": [true, null]}"},
         {"json", json_doc},  // about 6 KB
         {"url", "https://www.example.com/search?q=clipboard+manager&utm_source=newsletter&page=2#results"},

@@ -56,16 +56,18 @@ class Random {
   std::uint64_t state_;
 };
 
-constexpr const char* kFirst[] = {"Ada", "Grace", "Linus", "Margaret", "Ken", "Barbara", "Dennis", "Frances",
-                                  "José", "Zoë", "Łukasz", "Søren", "Ingrid", "Tomás", "Yuki", "Amara"};
+constexpr const char* kFirst[] = {"Ada",  "Grace", "Linus",  "Margaret", "Ken",    "Barbara", "Dennis", "Frances",
+                                  "José", "Zoë",   "Łukasz", "Søren",    "Ingrid", "Tomás",   "Yuki",   "Amara"};
 constexpr const char* kLast[] = {"Lovelace", "Hopper", "Torvalds", "Hamilton", "Thompson", "Liskov", "Ritchie",
-                                 "Allen", "Müller", "García", "Nakamura", "O'Brien", "Dvořák", "Nguyen"};
-constexpr const char* kCities[] = {"Berlin", "Zürich", "São Paulo", "Kraków", "Montréal", "東京", "Lagos",
-                                   "Reykjavík", "New York", "Cape Town"};
-constexpr const char* kWords[] = {"clipboard", "history", "the", "quick", "brown", "fox", "jumps", "over",
-                                  "lazy", "dog", "naïve", "café", "résumé", "data", "sync", "token", "value",
-                                  "\"quoted\"", "path\\to\\file", "line\nbreak", "tab\tseparated", "日本語",
-                                  "emoji 😀", "a/b", "lorem", "ipsum", "dolor", "sit", "amet"};
+                                 "Allen",    "Müller", "García",   "Nakamura", "O'Brien",  "Dvořák", "Nguyen"};
+constexpr const char* kCities[] = {"Berlin", "Zürich", "São Paulo", "Kraków",   "Montréal",
+                                   "東京",   "Lagos",  "Reykjavík", "New York", "Cape Town"};
+constexpr const char* kWords[] = {
+    "clipboard", "history", "the",   "quick",      "brown",          "fox",         "jumps",
+    "over",      "lazy",    "dog",   "naïve",      "café",           "résumé",      "data",
+    "sync",      "token",   "value", "\"quoted\"", "path\\to\\file", "line\nbreak", "tab\tseparated",
+    "日本語",    "emoji 😀", "a/b",   "lorem",      "ipsum",          "dolor",       "sit",
+    "amet"};
 constexpr const char* kEvents[] = {"login", "logout", "copy", "paste", "transform", "search", "pin"};
 constexpr const char* kTags[] = {"work", "personal", "urgent", "code", "link", "secret", "note", "todo"};
 
@@ -232,8 +234,10 @@ int run_file(const char* path, bool pretty, Mode mode, bool print) {
   } else {
     auto value = json::parse(text);
     read_s = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (value) out = pretty ? json::write_pretty(*value) : json::write(*value);
-    else out = quillory::fail(value.error());
+    if (value)
+      out = pretty ? json::write_pretty(*value) : json::write(*value);
+    else
+      out = quillory::fail(value.error());
   }
   const double total_s = std::chrono::duration<double>(Clock::now() - t0).count();
   if (!out) {

@@ -51,18 +51,18 @@ inline std::string corpus(std::size_t bytes, bool with_secrets, std::uint32_t se
         break;
       case 3:
         out += "2024-05-0" + std::to_string(1 + pick(9)) + "T12:34:56Z INFO request id=" + blob(8, "0123456789abcdef") +
-               "-e29b-41d4-a716-446655440000 from 10.0." + std::to_string(pick(256)) + "." +
-               std::to_string(pick(256)) + " took " + std::to_string(pick(900)) + "ms\n";
+               "-e29b-41d4-a716-446655440000 from 10.0." + std::to_string(pick(256)) + "." + std::to_string(pick(256)) +
+               " took " + std::to_string(pick(900)) + "ms\n";
         break;
       case 4:
-        out += "{\"id\": " + std::to_string(pick(100000)) + ", \"name\": \"widget\", \"tags\": [\"a\", \"b\"], \"ok\": true}\n";
+        out += "{\"id\": " + std::to_string(pick(100000)) +
+               ", \"name\": \"widget\", \"tags\": [\"a\", \"b\"], \"ok\": true}\n";
         break;
       case 5:
-        out += "https://example.com/docs/page" + std::to_string(pick(500)) + "?q=term&page=" + std::to_string(pick(9)) + "\n";
+        out += "https://example.com/docs/page" + std::to_string(pick(500)) + "?q=term&page=" + std::to_string(pick(9)) +
+               "\n";
         break;
-      case 6:
-        out += "sha256 " + blob(64, "0123456789abcdef") + "\n";
-        break;
+      case 6: out += "sha256 " + blob(64, "0123456789abcdef") + "\n"; break;
       default:
         // Encoded data without upper-case letters, so no vendor prefix turns up by chance.
         out += blob(76, "abcdefghijklmnopqrstuvwxyz0123456789+/") + "\n";

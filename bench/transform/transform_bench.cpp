@@ -49,9 +49,10 @@ class Random {
   std::uint64_t state_;
 };
 
-constexpr const char* kWords[] = {"clipboard", "HistoryEntry", "the", "quick", "BrownFox", "jumps", "over",
-                                  "lazy_dog", "naïve", "Café", "résumé", "dataSync", "token-value", "ÜBER",
-                                  "ΟΔΟΣ", "日本語", "emoji😀", "HTTPServer", "a/b", "lorem", "ipsum", "x"};
+constexpr const char* kWords[] = {"clipboard",   "HistoryEntry", "the",   "quick",  "BrownFox", "jumps",
+                                  "over",        "lazy_dog",     "naïve", "Café",   "résumé",   "dataSync",
+                                  "token-value", "ÜBER",         "ΟΔΟΣ",  "日本語", "emoji😀",   "HTTPServer",
+                                  "a/b",         "lorem",        "ipsum", "x"};
 constexpr const char* kHosts[] = {"example.com", "quillory.app", "docs.rs", "en.wikipedia.org", "localhost:8080"};
 
 // Text lines of words, web and e-mail addresses; about a fifth repeat an earlier line.
@@ -76,12 +77,13 @@ std::string text_document(std::size_t bytes) {
           case 1:
             line += std::string("user.") + std::to_string(random.below(100)) + "@" + random.pick(kHosts) + ".";
             break;
-          default:
-            line += random.pick(kWords);
+          default: line += random.pick(kWords);
         }
       }
-      if (recent.size() < 4096) recent.push_back(line);
-      else recent[random.below(recent.size())] = line;
+      if (recent.size() < 4096)
+        recent.push_back(line);
+      else
+        recent[random.below(recent.size())] = line;
     }
     text += line;
     text += random.below(50) == 0 ? "\r\n" : "\n";
@@ -96,14 +98,15 @@ std::string json_document(std::size_t bytes) {
   doc.reserve(bytes + 1024);
   for (std::uint64_t id = 0; doc.size() < bytes; ++id) {
     if (id > 0) doc += ",";
-    doc += "{\"zeta\":" + std::to_string(random.below(1000000)) + ",\"id\":" + std::to_string(id) +
-           ",\"name\":\"" + random.pick(kWords) + " \\\"" + random.pick(kWords) + "\\\"\"," +
+    doc += "{\"zeta\":" + std::to_string(random.below(1000000)) + ",\"id\":" + std::to_string(id) + ",\"name\":\"" +
+           random.pick(kWords) + " \\\"" + random.pick(kWords) + "\\\"\"," +
            "\"score\":" + std::to_string(random.below(100000)) + "." + std::to_string(random.below(1000)) +
            ",\"active\":" + (random.below(2) ? "true" : "false") + ",\"tags\":[";
     for (int t = 0, n = static_cast<int>(random.below(5)); t < n; ++t) {
       doc += (t ? ",\"" : "\"") + std::string(random.pick(kWords)) + "\"";
     }
-    doc += "],\"meta\":{\"url\":\"https://" + std::string(random.pick(kHosts)) + "/a\\/b\",\"nested\":{\"b\":null,\"a\":[1,2.5e-3,-7]}},";
+    doc += "],\"meta\":{\"url\":\"https://" + std::string(random.pick(kHosts)) +
+           "/a\\/b\",\"nested\":{\"b\":null,\"a\":[1,2.5e-3,-7]}},";
     doc += "\"note\":\"line\\nbreak\\ttab \\u00e9\"}";
   }
   doc += "]";
@@ -141,32 +144,43 @@ const std::string& single_line() {
 void register_benchmarks() {
   for (const char* name : {"trim", "reverse", "to_snake_case", "wrap_lines", "sort_lines", "count_words",
                            "extract_urls", "escape_string"}) {
-    benchmark::RegisterBenchmark((std::string("single_line/") + name).c_str(), [name](benchmark::State& state) {
-      const std::string& content = single_line();
-      for (auto _ : state) {
-        auto result = quillory::transform::apply_transformation(content, name);
-        benchmark::DoNotOptimize(result);
-      }
-      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                              static_cast<std::int64_t>(content.size()));
-    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    benchmark::RegisterBenchmark((std::string("single_line/") + name).c_str(),
+                                 [name](benchmark::State& state) {
+                                   const std::string& content = single_line();
+                                   for (auto _ : state) {
+                                     auto result = quillory::transform::apply_transformation(content, name);
+                                     benchmark::DoNotOptimize(result);
+                                   }
+                                   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                                                           static_cast<std::int64_t>(content.size()));
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
   }
   // Linear in the content: the same MB/s at 1 MB and at 100 MB.
   for (const char* name : {"to_snake_case", "sort_lines", "remove_duplicate_lines", "extract_urls"}) {
     benchmark::RegisterBenchmark(name, [name](benchmark::State& s) { run_operation(s, name); })
-        ->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Arg(1)
+        ->Arg(100)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   for (const char* name : {"sha256_hash", "encode_base64"}) {
     benchmark::RegisterBenchmark(name, [name](benchmark::State& s) { run_operation(s, name); })
-        ->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Arg(100)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
-  for (const char* name : {"trim", "reverse", "to_uppercase", "to_lowercase", "to_title_case", "to_camel_case",
-                           "to_kebab_case", "wrap_lines", "remove_whitespace", "remove_empty_lines",
-                           "count_chars", "count_words", "count_lines", "extract_emails", "encode_url",
-                           "html_encode", "html_decode", "escape_string", "unescape_string", "md5_hash",
+  for (const char* name : {"trim",          "reverse",       "to_uppercase",  "to_lowercase",      "to_title_case",
+                           "to_camel_case", "to_kebab_case", "wrap_lines",    "remove_whitespace", "remove_empty_lines",
+                           "count_chars",   "count_words",   "count_lines",   "extract_emails",    "encode_url",
+                           "html_encode",   "html_decode",   "escape_string", "unescape_string",   "md5_hash",
                            "sha1_hash"}) {
     benchmark::RegisterBenchmark(name, [name](benchmark::State& s) { run_operation(s, name); })
-        ->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
 }
 

@@ -34,12 +34,15 @@ class ListGenerator {
 
   std::size_t below(std::size_t n) { return rng_() % n; }
   template <std::size_t N>
-  const char* pick(const char* const (&items)[N]) { return items[below(N)]; }
+  const char* pick(const char* const (&items)[N]) {
+    return items[below(N)];
+  }
 
   std::string path(std::size_t max_segments) {
-    static const char* const words[] = {"products", "category", "item", "2024", "blog", "post", "api", "v2",
-                                        "users", "profile", "images", "photo.jpg", "index.html", "search",
-                                        "docs", "en-US", "a%20b", "..", ".", "Stra%C3%9Fe", "caf\xC3\xA9"};
+    static const char* const words[] = {"products",   "category",    "item",       "2024",    "blog",   "post",
+                                        "api",        "v2",          "users",      "profile", "images", "photo.jpg",
+                                        "index.html", "search",      "docs",       "en-US",   "a%20b",  "..",
+                                        ".",          "Stra%C3%9Fe", "caf\xC3\xA9"};
     std::string out;
     std::size_t n = 1 + below(max_segments);
     for (std::size_t i = 0; i < n; ++i) out += std::string("/") + pick(words);
@@ -48,11 +51,23 @@ class ListGenerator {
   }
 
   std::string query(std::size_t max_params) {
-    static const char* const names[] = {"q", "id", "page", "sort", "utm_source", "utm_medium", "utm_campaign",
-                                        "ref", "lang", "filter[color]", "session", "fbclid", "gclid", "token"};
-    static const char* const values[] = {"1", "42", "desc", "newsletter", "email", "spring+sale", "en",
-                                         "red%2Cblue", "a1b2c3d4e5f6", "caf%C3%A9", "hello world", "x=y",
-                                         "IwAR3xYz-long-tracking-value-0123456789abcdef", "\xC3\xBC"};
+    static const char* const names[] = {"q",          "id",           "page",  "sort", "utm_source",
+                                        "utm_medium", "utm_campaign", "ref",   "lang", "filter[color]",
+                                        "session",    "fbclid",       "gclid", "token"};
+    static const char* const values[] = {"1",
+                                         "42",
+                                         "desc",
+                                         "newsletter",
+                                         "email",
+                                         "spring+sale",
+                                         "en",
+                                         "red%2Cblue",
+                                         "a1b2c3d4e5f6",
+                                         "caf%C3%A9",
+                                         "hello world",
+                                         "x=y",
+                                         "IwAR3xYz-long-tracking-value-0123456789abcdef",
+                                         "\xC3\xBC"};
     std::string out;
     std::size_t n = 1 + below(max_params);
     for (std::size_t i = 0; i < n; ++i) {
@@ -63,21 +78,29 @@ class ListGenerator {
   }
 
   std::string one() {
-    static const char* const domains[] = {"www.example.com", "shop.example.co.uk", "api.github.com",
-                                          "cdn.jsdelivr.net", "news.ycombinator.com", "EXAMPLE.ORG",
-                                          "sub.domain.example.net", "localhost", "docs.python.org"};
-    static const char* const idns[] = {"b\xC3\xBC" "cher.de", "m\xC3\xBCnchen.de",
-                                       "\xE4\xBE\x8B\xE3\x81\x88.\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
-                                       "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.\xD1\x80\xD1\x84",
-                                       "\xE2\x98\x95.example", "xn--nxasmq6b.com", "stra\xC3\x9F" "e.de"};
+    static const char* const domains[] = {
+        "www.example.com", "shop.example.co.uk",     "api.github.com", "cdn.jsdelivr.net", "news.ycombinator.com",
+        "EXAMPLE.ORG",     "sub.domain.example.net", "localhost",      "docs.python.org"};
+    static const char* const idns[] = {
+        "b\xC3\xBC"
+        "cher.de",
+        "m\xC3\xBCnchen.de",
+        "\xE4\xBE\x8B\xE3\x81\x88.\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88",
+        "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80.\xD1\x80\xD1\x84",
+        "\xE2\x98\x95.example",
+        "xn--nxasmq6b.com",
+        "stra\xC3\x9F"
+        "e.de"};
     static const char* const ipv6[] = {"[2001:db8::1]", "[::1]", "[fe80::abcd:1234:5678:9abc]",
                                        "[2001:0db8:0000:0000:0000:ff00:0042:8329]", "[::ffff:192.168.1.1]"};
-    static const char* const ipv4[] = {"192.168.1.1", "10.0.0.1", "127.0.0.1", "8.8.8.8", "0x7f.1",
-                                       "2130706433"};
+    static const char* const ipv4[] = {"192.168.1.1", "10.0.0.1", "127.0.0.1", "8.8.8.8", "0x7f.1", "2130706433"};
     static const char* const others[] = {"mailto:someone@example.com?subject=Hello%20there",
-                                         "file:///home/user/documents/report.pdf", "file:///C:/Windows/win.ini",
+                                         "file:///home/user/documents/report.pdf",
+                                         "file:///C:/Windows/win.ini",
                                          "data:text/plain;base64,SGVsbG8sIFdvcmxkIQ==",
-                                         "javascript:void(0)", "urn:isbn:9780307476463", "tel:+1-555-0100"};
+                                         "javascript:void(0)",
+                                         "urn:isbn:9780307476463",
+                                         "tel:+1-555-0100"};
     std::size_t kind = below(100);
     std::string scheme = below(5) == 0 ? "http" : "https";
     if (kind < 40) {

@@ -14,7 +14,8 @@ import { waitFor } from "./wait.mjs";
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const ROOT = path.resolve(here, "..", "..");
 export const ARTIFACTS = path.resolve(here, "..", "artifacts");
-export const APP_BINARY = process.env.QUILLORY_BINARY ?? path.join(ROOT, process.env.BUILD ?? "build", "quillory");
+export const APP_BINARY =
+  process.env.QUILLORY_BINARY ?? path.join(ROOT, process.env.BUILD ?? "build", "quillory");
 
 async function freePort() {
   const server = createServer();
@@ -50,7 +51,9 @@ function installRecordingBrowser(home) {
     path.join(config, "mimeapps.list"),
     [
       "[Default Applications]",
-      ...["http", "https", "mailto", "tel"].map((s) => `x-scheme-handler/${s}=record-browser.desktop`),
+      ...["http", "https", "mailto", "tel"].map(
+        (s) => `x-scheme-handler/${s}=record-browser.desktop`,
+      ),
       "",
     ].join("\n"),
   );
@@ -88,7 +91,10 @@ async function startSessionBus(group, home, env) {
 `,
   );
   group.spawn("dbus-daemon", ["--nofork", "--nopidfile", `--config-file=${config}`], { env });
-  await waitFor(() => existsSync(socket), { timeout: 10_000, message: "the session bus to listen" });
+  await waitFor(() => existsSync(socket), {
+    timeout: 10_000,
+    message: "the session bus to listen",
+  });
   return `unix:path=${socket}`;
 }
 
@@ -157,9 +163,14 @@ export class App {
     running.delete(this);
     try {
       if (this.driver) {
-        await Promise.race([this.driver.quit(), new Promise((resolve) => setTimeout(resolve, 5000))]);
+        await Promise.race([
+          this.driver.quit(),
+          new Promise((resolve) => setTimeout(resolve, 5000)),
+        ]);
       }
-    } catch {}
+    } catch {
+      // A driver that is already gone has nothing left to quit.
+    }
     await this.group.stopAll();
     rmSync(this.home, { recursive: true, force: true });
   }
@@ -188,7 +199,10 @@ async function prepare(app, extraEnv) {
 // The app's own window: visible, class "quillory".
 async function findWindow(app) {
   app.windowId = await waitFor(
-    async () => (await app.x("xdotool", "search", "--onlyvisible", "--classname", "^quillory$")).split("\n")[0],
+    async () =>
+      (await app.x("xdotool", "search", "--onlyvisible", "--classname", "^quillory$")).split(
+        "\n",
+      )[0],
     { timeout: 20_000, message: "the app's window to be mapped" },
   );
   app.pid = Number(await app.x("xdotool", "getwindowpid", app.windowId));

@@ -7,8 +7,11 @@ import { waitFor } from "./wait.mjs";
 // The clipboard's text now, byte for byte, or null when it holds no text.
 export function readClipboard(app) {
   return new Promise((resolve) => {
-    execFile("xclip", ["-selection", "clipboard", "-o"], { env: app.env, timeout: 5_000 }, (error, stdout) =>
-      resolve(error ? null : stdout),
+    execFile(
+      "xclip",
+      ["-selection", "clipboard", "-o"],
+      { env: app.env, timeout: 5_000 },
+      (error, stdout) => resolve(error ? null : stdout),
     );
   });
 }
@@ -35,7 +38,10 @@ export async function copyText(app, text) {
 export async function waitForClipboard(app, text, { timeout = 5_000 } = {}) {
   let last;
   try {
-    await waitFor(async () => (last = await readClipboard(app)) === text, { timeout, message: "the clipboard" });
+    await waitFor(async () => (last = await readClipboard(app)) === text, {
+      timeout,
+      message: "the clipboard",
+    });
   } catch {
     throw new Error(`the clipboard holds ${JSON.stringify(last)}, not ${JSON.stringify(text)}`);
   }

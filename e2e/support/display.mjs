@@ -27,9 +27,13 @@ export async function startDisplay(group) {
   delete env.WAYLAND_DISPLAY;
   group.spawn("openbox", ["--sm-disable"], { env });
   // openbox is ready once it has announced itself on the root window.
-  await waitFor(async () => (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env })).includes("window id"), {
-    timeout: 15_000,
-    message: "openbox to manage the display",
-  });
+  await waitFor(
+    async () =>
+      (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env })).includes("window id"),
+    {
+      timeout: 15_000,
+      message: "openbox to manage the display",
+    },
+  );
   return { display, env };
 }

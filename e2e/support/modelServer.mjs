@@ -21,7 +21,9 @@ export async function stopAndHoldPort(server) {
   await server.stop();
   const holder = createServer((socket) => socket.destroy());
   await new Promise((resolve, reject) => {
-    holder.once("error", (error) => reject(new Error(`port ${MODEL_PORT} was taken as the stand-in stopped: ${error.message}`)));
+    holder.once("error", (error) =>
+      reject(new Error(`port ${MODEL_PORT} was taken as the stand-in stopped: ${error.message}`)),
+    );
     holder.listen(MODEL_PORT, "127.0.0.1", resolve);
   });
   return { close: () => new Promise((resolve) => holder.close(() => resolve())) };

@@ -6,11 +6,17 @@ import path from "node:path";
 import { APP_BINARY } from "./app.mjs";
 import { waitFor } from "./wait.mjs";
 
-export const X_CLIENT = process.env.QUILLORY_X_CLIENT ?? path.join(path.dirname(APP_BINARY), "tests", "support", "quillory_x_client");
+export const X_CLIENT =
+  process.env.QUILLORY_X_CLIENT ??
+  path.join(path.dirname(APP_BINARY), "tests", "support", "quillory_x_client");
 
 export async function startOtherApp(app, appClass) {
-  if (!existsSync(X_CLIENT)) throw new Error(`${X_CLIENT} is missing: build the quillory_x_client target`);
-  const child = app.group.spawn(X_CLIENT, ["--class", appClass], { env: app.env, stdio: ["pipe", "pipe", "pipe"] });
+  if (!existsSync(X_CLIENT))
+    throw new Error(`${X_CLIENT} is missing: build the quillory_x_client target`);
+  const child = app.group.spawn(X_CLIENT, ["--class", appClass], {
+    env: app.env,
+    stdio: ["pipe", "pipe", "pipe"],
+  });
   const windowId = await waitFor(() => child.output.match(/^window (\d+)$/m)?.[1], {
     message: `the ${appClass} window to be mapped`,
   });

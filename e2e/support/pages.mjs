@@ -65,7 +65,10 @@ class View {
 
   // Keys typed by the user into whatever has the focus in the page.
   async press(...keys) {
-    await this.driver.actions().sendKeys(...keys).perform();
+    await this.driver
+      .actions()
+      .sendKeys(...keys)
+      .perform();
   }
 
   async pressWith(modifier, key) {
@@ -122,7 +125,9 @@ export class MainWindow extends View {
 
   async selectRow(entryId) {
     await (await this.rowElement(entryId)).click();
-    await waitFor(async () => (await this.selectedRow())?.id === entryId, { message: `row ${entryId} to be selected` });
+    await waitFor(async () => (await this.selectedRow())?.id === entryId, {
+      message: `row ${entryId} to be selected`,
+    });
   }
 
   async selectedRow() {
@@ -248,13 +253,18 @@ export class SettingsDialog extends View {
   }
 
   async switchState(testId) {
-    return this.read(`
+    return this.read(
+      `
       const s = q(arguments[0]);
-      return s ? { checked: s.getAttribute("aria-checked") === "true", disabled: s.disabled } : null;`, tid(testId));
+      return s ? { checked: s.getAttribute("aria-checked") === "true", disabled: s.disabled } : null;`,
+      tid(testId),
+    );
   }
 
   async sliderValue(testId) {
-    return Number(await this.read("return q(arguments[0]).getAttribute('aria-valuenow');", tid(testId)));
+    return Number(
+      await this.read("return q(arguments[0]).getAttribute('aria-valuenow');", tid(testId)),
+    );
   }
 
   // Clicks the slider's track where `value` lies, as a user aiming for it would.
@@ -268,9 +278,13 @@ export class SettingsDialog extends View {
     );
     const fraction = (value - min) / (max - min);
     // Offsets count from the element's centre; stay a pixel inside the track.
-    const x = Math.round(Math.min(width / 2 - 1, Math.max(-width / 2 + 1, fraction * width - width / 2)));
+    const x = Math.round(
+      Math.min(width / 2 - 1, Math.max(-width / 2 + 1, fraction * width - width / 2)),
+    );
     await this.driver.actions().move({ origin: slider, x, y: 0 }).click().perform();
-    await waitFor(async () => (await this.sliderValue(testId)) === value, { message: `${testId} to read ${value}` });
+    await waitFor(async () => (await this.sliderValue(testId)) === value, {
+      message: `${testId} to read ${value}`,
+    });
   }
 
   // Types into a text field, replacing what it holds.
@@ -284,7 +298,11 @@ export class SettingsDialog extends View {
   async clickVeil() {
     const veil = await this.driver.findElement(By.css(tid("settings-dialog-veil")));
     const { width, height } = await veil.getRect();
-    await this.driver.actions().move({ origin: veil, x: Math.round(-width / 2 + 8), y: Math.round(-height / 2 + 8) }).click().perform();
+    await this.driver
+      .actions()
+      .move({ origin: veil, x: Math.round(-width / 2 + 8), y: Math.round(-height / 2 + 8) })
+      .click()
+      .perform();
   }
 
   async description(rowTestId) {
@@ -367,9 +385,14 @@ export class ToolDrawer extends View {
 
 export class AIPanel extends View {
   async waitUntilAvailable() {
-    await waitFor(async () => (await this.read(`return q('[data-testid="ai-panel"]')?.dataset.available ?? null;`)) === "true", {
-      message: "the AI panel to find the model available",
-    });
+    await waitFor(
+      async () =>
+        (await this.read(`return q('[data-testid="ai-panel"]')?.dataset.available ?? null;`)) ===
+        "true",
+      {
+        message: "the AI panel to find the model available",
+      },
+    );
   }
 
   async run(actionId) {

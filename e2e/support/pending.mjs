@@ -30,8 +30,10 @@ export function storyNeeding(reasons) {
       await body(t);
     });
   // For before/after hooks: runs the body only when nothing is missing.
-  story.when = (body) => async (...args) => {
-    if (!first()) await body(...args);
-  };
+  story.when =
+    (body) =>
+    async (...args) => {
+      if (!first()) await body(...args);
+    };
   return story;
 }

@@ -44,13 +44,20 @@ export class ProcessGroup {
       if (!child.pid || !isAlive(child.pid)) continue;
       try {
         process.kill(child.pid, "SIGTERM");
-      } catch {}
+      } catch {
+        // Ended between the check and the signal.
+      }
       try {
-        await waitFor(() => !isAlive(child.pid), { timeout: grace, message: `pid ${child.pid} to end` });
+        await waitFor(() => !isAlive(child.pid), {
+          timeout: grace,
+          message: `pid ${child.pid} to end`,
+        });
       } catch {
         try {
           process.kill(child.pid, "SIGKILL");
-        } catch {}
+        } catch {
+          // Ended on its own after all.
+        }
       }
     }
   }

@@ -1,6 +1,9 @@
 // Condition polls with a deadline: end-to-end waits never sleep a fixed time.
 
-export async function waitFor(condition, { timeout = 10_000, interval = 50, message = "condition" } = {}) {
+export async function waitFor(
+  condition,
+  { timeout = 10_000, interval = 50, message = "condition" } = {},
+) {
   const deadline = Date.now() + timeout;
   let lastError;
   for (;;) {

@@ -22,7 +22,9 @@ export async function windowGeometry(app, windowId) {
 export async function frameGeometry(app, windowId) {
   const client = await windowGeometry(app, windowId);
   const extents = await app.x("xprop", "-id", windowId, "_NET_FRAME_EXTENTS");
-  const [left, right, top, bottom] = (extents.match(/=\s*(.*)$/)?.[1] ?? "0, 0, 0, 0").split(",").map(Number);
+  const [left, right, top, bottom] = (extents.match(/=\s*(.*)$/)?.[1] ?? "0, 0, 0, 0")
+    .split(",")
+    .map(Number);
   return {
     x: client.x - left,
     y: client.y - top,

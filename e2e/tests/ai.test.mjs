@@ -30,7 +30,10 @@ after(async () => {
 
 describe("the AI commands with the model server running", () => {
   test("the probe says available and a summary comes back trimmed", async () => {
-    assert.deepEqual(await app.bridge({ cmd: "ai_check_available", args: {} }), { ok: true, value: true });
+    assert.deepEqual(await app.bridge({ cmd: "ai_check_available", args: {} }), {
+      ok: true,
+      value: true,
+    });
 
     server.setRules([{ path: "/api/generate", response: "\n  A greeting in JSON.  \n" }]);
     const answer = await app.bridge({
@@ -39,7 +42,9 @@ describe("the AI commands with the model server running", () => {
     });
     assert.deepEqual(answer, { ok: true, value: "A greeting in JSON." });
 
-    const sent = server.requests.filter((r) => r.path === "/api/generate").map((r) => JSON.parse(r.body));
+    const sent = server.requests
+      .filter((r) => r.path === "/api/generate")
+      .map((r) => JSON.parse(r.body));
     assert.deepEqual(sent, [
       {
         model: "llama3.2:1b",
@@ -92,7 +97,9 @@ describe("the AI commands with the model server running", () => {
 
   test("a sync command answers while five slow AI requests are in flight", async () => {
     const before = await startFiveHeldSummaries();
-    await waitFor(() => server.requests.length > before, { message: "the AI requests to reach the server" });
+    await waitFor(() => server.requests.length > before, {
+      message: "the AI requests to reach the server",
+    });
 
     const id = await app.bridge({ cmd: "generate_id", args: {} });
     assert.equal(id.ok, true);
@@ -122,8 +129,14 @@ describe("the AI commands with the model server stopped", () => {
   });
 
   test("the probe says unavailable and a summary fails to connect", async () => {
-    assert.deepEqual(await app.bridge({ cmd: "ai_check_available", args: {} }), { ok: true, value: false });
-    const answer = await app.bridge({ cmd: "ai_summarize", args: { content: "text", contentType: "text" } });
+    assert.deepEqual(await app.bridge({ cmd: "ai_check_available", args: {} }), {
+      ok: true,
+      value: false,
+    });
+    const answer = await app.bridge({
+      cmd: "ai_summarize",
+      args: { content: "text", contentType: "text" },
+    });
     assert.equal(answer.ok, false);
     assert.match(answer.error, /^Failed to connect to Ollama: .+/);
   });

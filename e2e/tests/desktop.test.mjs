@@ -65,11 +65,15 @@ const mapped = async (app) => (await windowGeometry(app, app.windowId)).mapped;
 const activeWindow = async (app) => app.x("xdotool", "getactivewindow").catch(() => "");
 
 async function waitMapped(app, shown) {
-  await waitFor(async () => (await mapped(app)) === shown, { message: `the window to be ${shown ? "shown" : "hidden"}` });
+  await waitFor(async () => (await mapped(app)) === shown, {
+    message: `the window to be ${shown ? "shown" : "hidden"}`,
+  });
 }
 
 async function waitFocused(app) {
-  await waitFor(async () => (await activeWindow(app)) === app.windowId, { message: "the window to have the focus" });
+  await waitFor(async () => (await activeWindow(app)) === app.windowId, {
+    message: "the window to have the focus",
+  });
 }
 
 // Escape hides the window once the page is up; until then the key goes nowhere,
@@ -114,7 +118,10 @@ describe("the tray item and the window's lifecycle", () => {
     assert.equal(item.Title, "Quillory");
     assert.equal(item.Status, "Active");
     assert.equal(item.IconName, "quillory-tray-symbolic");
-    assert.ok(existsSync(path.join(item.IconThemePath, `${item.IconName}.svg`)), item.IconThemePath);
+    assert.ok(
+      existsSync(path.join(item.IconThemePath, `${item.IconName}.svg`)),
+      item.IconThemePath,
+    );
     assert.deepEqual(JSON.parse(await host.ask("menu")), ["Show Window", "Quit Quillory"]);
   });
 
@@ -178,7 +185,10 @@ describe("the page's desktop services", () => {
   before(async () => {
     app = await launchApp();
     scratch = mkdtempSync(path.join(tmpdir(), "quillory-desktop-"));
-    await app.driver.wait(async () => (await app.driver.findElements(By.css('[data-testid="app-root"]'))).length > 0, 20_000);
+    await app.driver.wait(
+      async () => (await app.driver.findElements(By.css('[data-testid="app-root"]'))).length > 0,
+      20_000,
+    );
   });
   after(async () => {
     await app?.stop();
@@ -192,9 +202,13 @@ describe("the page's desktop services", () => {
       stdio: ["pipe", "pipe", "pipe"],
     });
     owner.stdin.end(input);
-    await waitFor(async () => (await app.x("xclip", "-selection", "clipboard", "-o", "-t", "TARGETS")).length > 0, {
-      message: "xclip to own the clipboard",
-    });
+    await waitFor(
+      async () =>
+        (await app.x("xclip", "-selection", "clipboard", "-o", "-t", "TARGETS")).length > 0,
+      {
+        message: "xclip to own the clipboard",
+      },
+    );
     return owner;
   }
   const readText = () => app.bridge({ cmd: "shell:clipboard.readText", args: {} });
@@ -202,7 +216,10 @@ describe("the page's desktop services", () => {
   test("the page reads what xclip put on the clipboard", async () => {
     const owner = await offerWithXclip(["-i"], "copied in a terminal ✓");
     try {
-      assert.deepEqual(await readText(), { ok: true, value: { text: "copied in a terminal ✓", concealed: false } });
+      assert.deepEqual(await readText(), {
+        ok: true,
+        value: { text: "copied in a terminal ✓", concealed: false },
+      });
     } finally {
       owner.kill();
       await owner.exited;
@@ -211,7 +228,10 @@ describe("the page's desktop services", () => {
 
   test("text the page writes is what xclip reads back", async () => {
     const text = "written by the page: naïve 🙂\nsecond line";
-    assert.deepEqual(await app.bridge({ cmd: "shell:clipboard.writeText", args: { text } }), { ok: true, value: null });
+    assert.deepEqual(await app.bridge({ cmd: "shell:clipboard.writeText", args: { text } }), {
+      ok: true,
+      value: null,
+    });
     assert.equal(await app.x("xclip", "-selection", "clipboard", "-o"), text);
   });
 
@@ -224,13 +244,23 @@ describe("the page's desktop services", () => {
         "base64",
       ),
     );
-    const owner = app.group.spawn("xclip", ["-selection", "clipboard", "-quiet", "-t", "image/png", "-i", png], {
-      env: app.env,
-    });
+    const owner = app.group.spawn(
+      "xclip",
+      ["-selection", "clipboard", "-quiet", "-t", "image/png", "-i", png],
+      {
+        env: app.env,
+      },
+    );
     try {
-      await waitFor(async () => (await app.x("xclip", "-selection", "clipboard", "-o", "-t", "TARGETS")).includes("image/png"), {
-        message: "xclip to offer the image",
-      });
+      await waitFor(
+        async () =>
+          (await app.x("xclip", "-selection", "clipboard", "-o", "-t", "TARGETS")).includes(
+            "image/png",
+          ),
+        {
+          message: "xclip to offer the image",
+        },
+      );
       assert.deepEqual(await readText(), { ok: false, error: "The clipboard holds no text" });
     } finally {
       owner.kill();
@@ -243,9 +273,20 @@ describe("the page's desktop services", () => {
       ["secret", true],
       ["public", false],
     ]) {
-      const owner = await otherWindow(app, ["--class", "KeePassXC", "--own-clipboard", "hunter2", "--hint", hint]);
+      const owner = await otherWindow(app, [
+        "--class",
+        "KeePassXC",
+        "--own-clipboard",
+        "hunter2",
+        "--hint",
+        hint,
+      ]);
       try {
-        assert.deepEqual(await readText(), { ok: true, value: { text: "hunter2", concealed } }, hint);
+        assert.deepEqual(
+          await readText(),
+          { ok: true, value: { text: "hunter2", concealed } },
+          hint,
+        );
       } finally {
         await owner.end();
       }
@@ -255,7 +296,10 @@ describe("the page's desktop services", () => {
   test("get_frontmost_app names the focused application, or null when nothing has the focus", async () => {
     const slack = await otherWindow(app, ["--class", "Slack"]);
     await app.x("xdotool", "windowactivate", "--sync", slack.windowId);
-    assert.deepEqual(await app.bridge({ cmd: "get_frontmost_app", args: {} }), { ok: true, value: "Slack" });
+    assert.deepEqual(await app.bridge({ cmd: "get_frontmost_app", args: {} }), {
+      ok: true,
+      value: "Slack",
+    });
     // The command line answers from the same display.
     assert.equal(await app.x(APP_BINARY, "call", "get_frontmost_app"), '"Slack"');
 
@@ -263,27 +307,57 @@ describe("the page's desktop services", () => {
     // leaves _NET_ACTIVE_WINDOW naming the destroyed window).
     assert.equal((await app.bridge({ cmd: "shell:window.hide", args: {} })).ok, true);
     await slack.end();
-    await waitFor(async () => (await app.bridge({ cmd: "get_frontmost_app", args: {} })).value === null, {
-      message: "get_frontmost_app to answer null",
-    });
+    await waitFor(
+      async () => (await app.bridge({ cmd: "get_frontmost_app", args: {} })).value === null,
+      {
+        message: "get_frontmost_app to answer null",
+      },
+    );
 
     await app.bridge({ cmd: "shell:window.show", args: {} });
     await app.bridge({ cmd: "shell:window.setFocus", args: {} });
     await waitFocused(app);
-    assert.deepEqual(await app.bridge({ cmd: "get_frontmost_app", args: {} }), { ok: true, value: "Quillory" });
+    assert.deepEqual(await app.bridge({ cmd: "get_frontmost_app", args: {} }), {
+      ok: true,
+      value: "Quillory",
+    });
   });
 
   test("a stale _NET_ACTIVE_WINDOW answers null and the app carries on", async () => {
     const gone = await otherWindow(app, ["--class", "Gone"]);
     await gone.end();
     // What a window manager can leave behind: the active window, already destroyed.
-    await app.x("xprop", "-root", "-f", "_NET_ACTIVE_WINDOW", "32x", "-set", "_NET_ACTIVE_WINDOW", gone.windowId);
-    assert.deepEqual(await app.bridge({ cmd: "get_frontmost_app", args: {} }), { ok: true, value: null });
+    await app.x(
+      "xprop",
+      "-root",
+      "-f",
+      "_NET_ACTIVE_WINDOW",
+      "32x",
+      "-set",
+      "_NET_ACTIVE_WINDOW",
+      gone.windowId,
+    );
+    assert.deepEqual(await app.bridge({ cmd: "get_frontmost_app", args: {} }), {
+      ok: true,
+      value: null,
+    });
     assert.equal(await app.x(APP_BINARY, "call", "get_frontmost_app"), "null");
     assert.equal((await app.bridge({ cmd: "generate_id", args: {} })).ok, true);
     // And no active window at all.
-    await app.x("xprop", "-root", "-f", "_NET_ACTIVE_WINDOW", "32x", "-set", "_NET_ACTIVE_WINDOW", "0");
-    assert.deepEqual(await app.bridge({ cmd: "get_frontmost_app", args: {} }), { ok: true, value: null });
+    await app.x(
+      "xprop",
+      "-root",
+      "-f",
+      "_NET_ACTIVE_WINDOW",
+      "32x",
+      "-set",
+      "_NET_ACTIVE_WINDOW",
+      "0",
+    );
+    assert.deepEqual(await app.bridge({ cmd: "get_frontmost_app", args: {} }), {
+      ok: true,
+      value: null,
+    });
   });
 
   test("the opener refuses file: and javascript: addresses from the page", async () => {
@@ -293,21 +367,39 @@ describe("the page's desktop services", () => {
         error: `Refusing to open ${JSON.stringify(url)}: only http, https, mailto and tel addresses are opened`,
       });
     }
-    assert.deepEqual(app.openedUris().filter((uri) => !/^(https?|mailto|tel):/.test(uri)), []);
+    assert.deepEqual(
+      app.openedUris().filter((uri) => !/^(https?|mailto|tel):/.test(uri)),
+      [],
+    );
   });
 
   test("launch at login writes and removes the autostart entry for this executable", async () => {
     const entry = path.join(app.env.XDG_CONFIG_HOME, "autostart", "quillory.desktop");
-    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.get", args: {} }), { ok: true, value: false });
-    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.set", args: { enabled: true } }), { ok: true, value: null });
+    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.get", args: {} }), {
+      ok: true,
+      value: false,
+    });
+    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.set", args: { enabled: true } }), {
+      ok: true,
+      value: null,
+    });
     const text = await run("cat", [entry]);
     assert.match(text, /^\[Desktop Entry\]\nType=Application\n/);
     const exec = text.match(/^Exec=(.*)$/m)[1];
     assert.equal(exec.replace(/^"(.*)"$/, "$1"), realpathSync(APP_BINARY));
-    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.get", args: {} }), { ok: true, value: true });
-    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.set", args: { enabled: false } }), { ok: true, value: null });
+    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.get", args: {} }), {
+      ok: true,
+      value: true,
+    });
+    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.set", args: { enabled: false } }), {
+      ok: true,
+      value: null,
+    });
     assert.equal(existsSync(entry), false);
-    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.get", args: {} }), { ok: true, value: false });
+    assert.deepEqual(await app.bridge({ cmd: "shell:autostart.get", args: {} }), {
+      ok: true,
+      value: false,
+    });
   });
 
   test("with the keys held by another client the UI still starts and the shortcut does nothing", async () => {
@@ -317,20 +409,30 @@ describe("the page's desktop services", () => {
       ok: false,
       error: 'Shortcut "CommandOrControl+Shift+V" is already registered',
     });
-    assert.deepEqual(await app.bridge({ cmd: "shell:shortcut.unregister", args: accelerator }), { ok: true, value: null });
+    assert.deepEqual(await app.bridge({ cmd: "shell:shortcut.unregister", args: accelerator }), {
+      ok: true,
+      value: null,
+    });
     const holder = await otherWindow(app, ["--class", "Holder", "--grab", TOGGLE_KEYS]);
     try {
       assert.deepEqual(await app.bridge({ cmd: "shell:shortcut.register", args: accelerator }), {
         ok: false,
-        error: 'Shortcut "CommandOrControl+Shift+V" could not be registered: another application holds these keys',
+        error:
+          'Shortcut "CommandOrControl+Shift+V" could not be registered: another application holds these keys',
       });
       // The UI starts again (its registration fails the same way and is ignored).
       await app.driver.navigate().refresh();
-      await app.driver.wait(async () => (await app.driver.findElements(By.css('[data-testid="app-root"]'))).length > 0, 20_000);
+      await app.driver.wait(
+        async () => (await app.driver.findElements(By.css('[data-testid="app-root"]'))).length > 0,
+        20_000,
+      );
       await app.x("xdotool", "key", "--clearmodifiers", TOGGLE_KEYS);
       await holder.line("pressed");
       assert.equal(await mapped(app), true);
-      assert.deepEqual(await app.bridge({ cmd: "shell:window.isVisible", args: {} }), { ok: true, value: true });
+      assert.deepEqual(await app.bridge({ cmd: "shell:window.isVisible", args: {} }), {
+        ok: true,
+        value: true,
+      });
     } finally {
       await holder.end();
     }

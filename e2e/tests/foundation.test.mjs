@@ -28,8 +28,14 @@ describe("the main window", () => {
   test("is titled Quillory, 680×500 inside, and belongs to the app's class", async () => {
     assert.equal(await app.x("xdotool", "getwindowname", app.windowId), "Quillory");
     const geometry = await windowGeometry(app, app.windowId);
-    assert.deepEqual({ width: geometry.width, height: geometry.height }, { width: 680, height: 500 });
-    assert.deepEqual(await app.evaluate("return [window.innerWidth, window.innerHeight]"), [680, 500]);
+    assert.deepEqual(
+      { width: geometry.width, height: geometry.height },
+      { width: 680, height: 500 },
+    );
+    assert.deepEqual(
+      await app.evaluate("return [window.innerWidth, window.innerHeight]"),
+      [680, 500],
+    );
     assert.match(await app.x("xprop", "-id", app.windowId, "WM_CLASS"), /"quillory", "Quillory"/);
   });
 
@@ -79,7 +85,10 @@ describe("the embedded UI", () => {
       return Promise.all(urls.map(async (u) => [new URL(u).pathname.split(".").pop(), (await fetch(u)).headers.get("content-type")]));`);
     assert.ok(scripts.length > 0);
     for (const [extension, type] of scripts) {
-      assert.equal(type, extension === "css" ? "text/css; charset=utf-8" : "text/javascript; charset=utf-8");
+      assert.equal(
+        type,
+        extension === "css" ? "text/css; charset=utf-8" : "text/javascript; charset=utf-8",
+      );
     }
   });
 
@@ -154,14 +163,22 @@ describe("the command bridge", () => {
 
   test("a missing or mistyped argument is rejected naming the key and the command", async (t) => {
     const cases = [
-      [{ cmd: "detect_content", args: {} },
-       "Invalid argument content for command detect_content: missing required key content"],
-      [{ cmd: "detect_content", args: { content: 5 } },
-       "Invalid argument content for command detect_content: expected a string"],
-      [{ cmd: "transform_content", args: { content: "x" } },
-       "Invalid argument transformation for command transform_content: missing required key transformation"],
-      [{ cmd: "ai_summarize", args: { content: "x" } },
-       "Invalid argument contentType for command ai_summarize: missing required key contentType"],
+      [
+        { cmd: "detect_content", args: {} },
+        "Invalid argument content for command detect_content: missing required key content",
+      ],
+      [
+        { cmd: "detect_content", args: { content: 5 } },
+        "Invalid argument content for command detect_content: expected a string",
+      ],
+      [
+        { cmd: "transform_content", args: { content: "x" } },
+        "Invalid argument transformation for command transform_content: missing required key transformation",
+      ],
+      [
+        { cmd: "ai_summarize", args: { content: "x" } },
+        "Invalid argument contentType for command ai_summarize: missing required key contentType",
+      ],
     ];
     for (const [message, expected] of cases) {
       const answer = await app.bridge(message);
@@ -217,8 +234,14 @@ describe("the command bridge", () => {
   });
 
   test("window services answer from the shell", async () => {
-    assert.deepEqual(await app.bridge({ cmd: "shell:window.isVisible", args: {} }), { ok: true, value: true });
-    assert.deepEqual(await app.bridge({ cmd: "shell:window.center", args: {} }), { ok: true, value: null });
+    assert.deepEqual(await app.bridge({ cmd: "shell:window.isVisible", args: {} }), {
+      ok: true,
+      value: true,
+    });
+    assert.deepEqual(await app.bridge({ cmd: "shell:window.center", args: {} }), {
+      ok: true,
+      value: null,
+    });
     assert.deepEqual(await app.bridge({ cmd: "shell:nope", args: {} }), {
       ok: false,
       error: "Command shell:nope not found",
@@ -245,7 +268,9 @@ describe("links", () => {
     for (const id of ["file-link", "custom-link", "web-link", "blank-link", "mail-link"]) {
       await app.driver.findElement(By.id(id)).click();
     }
-    await waitFor(() => app.openedUris().length >= 3, { message: "the browser to receive three addresses" });
+    await waitFor(() => app.openedUris().length >= 3, {
+      message: "the browser to receive three addresses",
+    });
     assert.deepEqual(app.openedUris(), [
       "https://example.com/quillory-e2e",
       "https://example.com/new-window",
@@ -257,15 +282,24 @@ describe("links", () => {
 
   test("a script cannot navigate the view away, and the opener refuses other schemes", async () => {
     await app.driver.executeScript('window.location.href = "https://example.com/by-script";');
-    assert.deepEqual(await app.bridge({ cmd: "shell:opener.open", args: { url: "file:///etc/passwd" } }), {
-      ok: false,
-      error: 'Refusing to open "file:///etc/passwd": only http, https, mailto and tel addresses are opened',
+    assert.deepEqual(
+      await app.bridge({ cmd: "shell:opener.open", args: { url: "file:///etc/passwd" } }),
+      {
+        ok: false,
+        error:
+          'Refusing to open "file:///etc/passwd": only http, https, mailto and tel addresses are opened',
+      },
+    );
+    assert.deepEqual(
+      await app.bridge({ cmd: "shell:opener.open", args: { url: "tel:+15551234567" } }),
+      {
+        ok: true,
+        value: null,
+      },
+    );
+    await waitFor(() => app.openedUris().includes("tel:+15551234567"), {
+      message: "the tel: address to be opened",
     });
-    assert.deepEqual(await app.bridge({ cmd: "shell:opener.open", args: { url: "tel:+15551234567" } }), {
-      ok: true,
-      value: null,
-    });
-    await waitFor(() => app.openedUris().includes("tel:+15551234567"), { message: "the tel: address to be opened" });
     assert.equal(await app.driver.getCurrentUrl(), START_URL);
     assert.ok(!app.openedUris().includes("https://example.com/by-script"));
   });

@@ -67,7 +67,12 @@ describe("copying in other applications", () => {
       rows.map(({ index, badge, preview, notes }) => ({ index, badge, preview, notes })),
       [
         { index: "1", badge: "JSON", preview: "JSON Object • 2 keys", notes: [] },
-        { index: "2", badge: "URL", preview: "example.com • /pricing", notes: ["Contains tracking params"] },
+        {
+          index: "2",
+          badge: "URL",
+          preview: "example.com • /pricing",
+          notes: ["Contains tracking params"],
+        },
         { index: "3", badge: "Text", preview: PROSE, notes: [] },
       ],
     );
@@ -99,9 +104,11 @@ describe("copying in other applications", () => {
 describe("a copied secret", () => {
   let secret;
 
-  before(story.when(async () => {
-    secret = await copyAndWaitForEntry(TOKEN);
-  }));
+  before(
+    story.when(async () => {
+      secret = await copyAndWaitForEntry(TOKEN);
+    }),
+  );
 
   story("is listed masked with SECRET and its clear text is nowhere in the page", async () => {
     assert.equal(secret.badge, "SECRET");
@@ -120,9 +127,13 @@ describe("a copied secret", () => {
   story("is shown in clear only after the eye button, and masked again after it", async () => {
     await window.selectRow(secret.id);
     await window.click("preview-reveal");
-    await waitFor(async () => (await window.preview()).content === TOKEN, { message: "the token in clear" });
+    await waitFor(async () => (await window.preview()).content === TOKEN, {
+      message: "the token in clear",
+    });
     await window.click("preview-reveal");
-    await waitFor(async () => (await window.preview()).content === secret.preview, { message: "the token masked" });
+    await waitFor(async () => (await window.preview()).content === secret.preview, {
+      message: "the token masked",
+    });
     assert.ok(!(await window.everythingInThePage()).includes(TOKEN.slice(4, -4)));
   });
 
@@ -130,11 +141,20 @@ describe("a copied secret", () => {
     const dashboard = await window.openSecurityDashboard();
     const figures = await dashboard.figures();
     assert.deepEqual(
-      { score: figures.score, rating: figures.rating, tone: figures.tone, total: figures.total, secrets: figures.secrets, old: figures.old },
+      {
+        score: figures.score,
+        rating: figures.rating,
+        tone: figures.tone,
+        total: figures.total,
+        secrets: figures.secrets,
+        old: figures.old,
+      },
       { score: "95", rating: "Excellent", tone: "green", total: "4", secrets: "1", old: "0" },
     );
     assert.equal(figures.secure, null);
-    assert.deepEqual(figures.rows, [{ type: "GitHub Personal Access Token", text: secret.preview }]);
+    assert.deepEqual(figures.rows, [
+      { type: "GitHub Personal Access Token", text: secret.preview },
+    ]);
     await app.screenshot("security-dashboard");
     await dashboard.close();
   });
@@ -143,10 +163,12 @@ describe("a copied secret", () => {
     let slack;
     const BEFORE = "the clipboard before the secret";
 
-    before(storyWithSlack.when(async () => {
-      await copyAndWaitForEntry(BEFORE);
-      slack = await startOtherApp(app, "Slack");
-    }));
+    before(
+      storyWithSlack.when(async () => {
+        await copyAndWaitForEntry(BEFORE);
+        slack = await startOtherApp(app, "Slack");
+      }),
+    );
     after(async () => {
       await slack?.stop();
     });
@@ -183,7 +205,9 @@ describe("a copied secret", () => {
 
 describe("transforming", () => {
   story("Format on a JSON entry adds the formatted text and puts it on the clipboard", async () => {
-    const json = await window.waitForRow((row) => row.type === "json" && row.preview === "JSON Object • 2 keys");
+    const json = await window.waitForRow(
+      (row) => row.type === "json" && row.preview === "JSON Object • 2 keys",
+    );
     await window.selectRow(json.id);
     const before = await window.count();
     await window.click("preview-format");
@@ -193,7 +217,11 @@ describe("transforming", () => {
     const [newest] = await window.rows();
     assert.notEqual(newest.id, json.id);
     assert.equal(newest.badge, "JSON");
-    assert.equal((await window.preview()).entryId, json.id, "the pane still shows the entry it was made from");
+    assert.equal(
+      (await window.preview()).entryId,
+      json.id,
+      "the pane still shows the entry it was made from",
+    );
   });
 });
 
@@ -204,10 +232,13 @@ describe("the keyboard", () => {
     const selectedAfter = async (key) => {
       const before = (await window.selectedRow())?.id;
       await window.press(key);
-      return waitFor(async () => {
-        const now = (await window.selectedRow())?.id;
-        return now !== before ? now : null;
-      }, { message: `${key === Key.ARROW_DOWN ? "Down" : "Up"} to move the selection` });
+      return waitFor(
+        async () => {
+          const now = (await window.selectedRow())?.id;
+          return now !== before ? now : null;
+        },
+        { message: `${key === Key.ARROW_DOWN ? "Down" : "Up"} to move the selection` },
+      );
     };
     assert.equal(await selectedAfter(Key.ARROW_DOWN), rows[1].id);
     assert.equal(await selectedAfter(Key.ARROW_DOWN), rows[2].id);
@@ -243,7 +274,10 @@ describe("the look", () => {
       const settings = await window.openSettings();
       await settings.goTo("appearance");
       await settings.click(`theme-${theme}`);
-      assert.equal(await settings.textOf("theme-current"), `Current: ${theme === "dark" ? "Dark" : "Light"} mode`);
+      assert.equal(
+        await settings.textOf("theme-current"),
+        `Current: ${theme === "dark" ? "Dark" : "Light"} mode`,
+      );
       await settings.close();
 
       const drawn = await window.drawnTheme();

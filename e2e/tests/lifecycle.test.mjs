@@ -10,7 +10,7 @@ test("closing the window through the window manager ends the app with exit code 
   const app = await startApp();
   try {
     await app.x("xdotool", "windowactivate", "--sync", app.windowId);
-    await app.x("xdotool", "key", "--clearmodifiers", "alt+F4");  // openbox's close binding
+    await app.x("xdotool", "key", "--clearmodifiers", "alt+F4"); // openbox's close binding
     const { code, signal } = await Promise.race([
       app.process.exited,
       waitFor(() => false, { timeout: 15_000, message: "the app to exit" }),
@@ -40,7 +40,7 @@ test("without a display the app fails with exit code 101 and says why", async ()
 function webProcessPids(rootPid) {
   const found = [];
   const visit = (pid) => {
-    let children = "";
+    let children;
     try {
       children = readFileSync(`/proc/${pid}/task/${pid}/children`, "utf8");
     } catch {
@@ -48,8 +48,11 @@ function webProcessPids(rootPid) {
     }
     for (const child of children.split(/\s+/).filter(Boolean).map(Number)) {
       try {
-        if (readFileSync(`/proc/${child}/comm`, "utf8").startsWith("WebKitWebProces")) found.push(child);
-      } catch {}
+        if (readFileSync(`/proc/${child}/comm`, "utf8").startsWith("WebKitWebProces"))
+          found.push(child);
+      } catch {
+        // The child ended while we looked.
+      }
       visit(child);
     }
   };
@@ -62,10 +65,13 @@ test("a crashed web process is replaced and the UI loads again", async () => {
   const readyMarks = () => (app.process.output.match(/^quillory-trace: ready /gm) ?? []).length;
   try {
     await waitFor(() => readyMarks() === 1, { timeout: 20_000, message: "the UI's first load" });
-    const [webPid] = await waitFor(() => webProcessPids(app.pid).length > 0 && webProcessPids(app.pid), {
-      timeout: 10_000,
-      message: "the web process",
-    });
+    const [webPid] = await waitFor(
+      () => webProcessPids(app.pid).length > 0 && webProcessPids(app.pid),
+      {
+        timeout: 10_000,
+        message: "the web process",
+      },
+    );
     process.kill(webPid, "SIGKILL");
     await waitFor(() => readyMarks() === 2, { timeout: 20_000, message: "the UI to load again" });
     assert.ok(isAlive(app.pid), "the app keeps running");

@@ -53,7 +53,11 @@ async function waitForStoredSetting(key, value) {
       return stored?.[key] === value;
     },
     { message: `the stored ${key} to be ${JSON.stringify(value)}` },
-  ).catch(() => assert.fail(`the stored ${key} is ${JSON.stringify(stored?.[key])}, not ${JSON.stringify(value)}`));
+  ).catch(() =>
+    assert.fail(
+      `the stored ${key} is ${JSON.stringify(stored?.[key])}, not ${JSON.stringify(value)}`,
+    ),
+  );
 }
 
 before(async () => {
@@ -82,8 +86,14 @@ describe("the settings dialog", () => {
     assert.equal(await settings.currentPage(), "general");
     assert.equal(await settings.description("setting-history-size"), "Keep up to 500 items");
     assert.equal(await settings.sliderValue("setting-history-size-slider"), 500);
-    assert.equal(await settings.description("setting-polling-interval"), "Check clipboard every 500ms");
-    assert.deepEqual(await settings.switchState("setting-show-preview-switch"), { checked: true, disabled: false });
+    assert.equal(
+      await settings.description("setting-polling-interval"),
+      "Check clipboard every 500ms",
+    );
+    assert.deepEqual(await settings.switchState("setting-show-preview-switch"), {
+      checked: true,
+      disabled: false,
+    });
     await app.screenshot("settings-general");
     await settings.close();
   });
@@ -93,7 +103,10 @@ describe("the settings dialog", () => {
     await settings.press(Key.ESCAPE);
     await settings.waitFor("settings-dialog", { shown: false });
     assert.equal(await window.isShown(), true);
-    assert.deepEqual(await app.bridge({ cmd: "shell:window.isVisible", args: {} }), { ok: true, value: true });
+    assert.deepEqual(await app.bridge({ cmd: "shell:window.isVisible", args: {} }), {
+      ok: true,
+      value: true,
+    });
   });
 
   story("it opens again on the page last shown, and a click on the veil closes it", async () => {
@@ -110,7 +123,10 @@ describe("the settings dialog", () => {
     const settings = await window.openSettings();
     await settings.goTo("general");
     await settings.slideTo("setting-polling-interval-slider", 250);
-    assert.equal(await settings.description("setting-polling-interval"), "Check clipboard every 250ms");
+    assert.equal(
+      await settings.description("setting-polling-interval"),
+      "Check clipboard every 250ms",
+    );
     await waitForStoredSetting("clipboardPollingInterval", 250);
     await settings.close();
   });
@@ -125,12 +141,16 @@ describe("the settings dialog", () => {
     await settings.click(toggle);
     await waitFor(() => existsSync(entry), { message: `${entry} to be written` });
     assert.match(readFileSync(entry, "utf8"), /^\[Desktop Entry\]\n(.*\n)*Exec=.+\n/);
-    await waitFor(async () => (await settings.switchState(toggle)).checked, { message: "the switch to be on" });
+    await waitFor(async () => (await settings.switchState(toggle)).checked, {
+      message: "the switch to be on",
+    });
     await waitForStoredSetting("launchAtLogin", true);
 
     await settings.click(toggle);
     await waitFor(() => !existsSync(entry), { message: `${entry} to be removed` });
-    await waitFor(async () => !(await settings.switchState(toggle)).checked, { message: "the switch to be off" });
+    await waitFor(async () => !(await settings.switchState(toggle)).checked, {
+      message: "the switch to be off",
+    });
     await waitForStoredSetting("launchAtLogin", false);
     await settings.close();
   });
@@ -180,39 +200,55 @@ describe("the settings dialog", () => {
 });
 
 describe("the Power Tools drawer and the AI panel", () => {
-  before(storyWithClipboard.when(async () => {
-    await copyAndWaitForEntry(DRAFT);
-    const [row] = await window.rows();
-    await window.selectRow(row.id);
-  }));
+  before(
+    storyWithClipboard.when(async () => {
+      await copyAndWaitForEntry(DRAFT);
+      const [row] = await window.rows();
+      await window.selectRow(row.id);
+    }),
+  );
 
-  storyWithClipboard("Control+T opens the drawer, and the AI Assistant improves the selected entry", async () => {
-    server.setRules([{ path: "/api/generate", response: "We should meet tomorrow about the budget." }]);
-    await window.toggleToolDrawerByKeys();
-    const drawer = window.toolDrawer();
-    await drawer.waitFor("tool-drawer");
-    await drawer.choose("ai");
-    assert.equal(await drawer.title(), "AI Assistant");
+  storyWithClipboard(
+    "Control+T opens the drawer, and the AI Assistant improves the selected entry",
+    async () => {
+      server.setRules([
+        { path: "/api/generate", response: "We should meet tomorrow about the budget." },
+      ]);
+      await window.toggleToolDrawerByKeys();
+      const drawer = window.toolDrawer();
+      await drawer.waitFor("tool-drawer");
+      await drawer.choose("ai");
+      assert.equal(await drawer.title(), "AI Assistant");
 
-    const panel = drawer.aiPanel();
-    await panel.waitUntilAvailable();
-    const before = server.requests.length;
-    await panel.run("improve");
-    assert.deepEqual(await panel.waitForOutcome(), { label: "Result", text: "We should meet tomorrow about the budget." });
-    const sent = server.requests.slice(before).filter((r) => r.path === "/api/generate").map((r) => JSON.parse(r.body).prompt);
-    assert.deepEqual(sent, [`${IMPROVE_INSTRUCTION}\n\n${DRAFT}`]);
-    await app.screenshot("ai-result");
-  });
+      const panel = drawer.aiPanel();
+      await panel.waitUntilAvailable();
+      const before = server.requests.length;
+      await panel.run("improve");
+      assert.deepEqual(await panel.waitForOutcome(), {
+        label: "Result",
+        text: "We should meet tomorrow about the budget.",
+      });
+      const sent = server.requests
+        .slice(before)
+        .filter((r) => r.path === "/api/generate")
+        .map((r) => JSON.parse(r.body).prompt);
+      assert.deepEqual(sent, [`${IMPROVE_INSTRUCTION}\n\n${DRAFT}`]);
+      await app.screenshot("ai-result");
+    },
+  );
 
-  storyWithClipboard("the drawer opens again on the AI Assistant, and Escape closes it", async () => {
-    const drawer = window.toolDrawer();
-    await window.toggleToolDrawerByKeys();
-    await drawer.waitFor("tool-panel-ai");
-    assert.equal(await drawer.title(), "AI Assistant");
-    await drawer.press(Key.ESCAPE);
-    await drawer.waitFor("tool-drawer", { shown: false });
-    assert.equal(await window.isShown(), true);
-  });
+  storyWithClipboard(
+    "the drawer opens again on the AI Assistant, and Escape closes it",
+    async () => {
+      const drawer = window.toolDrawer();
+      await window.toggleToolDrawerByKeys();
+      await drawer.waitFor("tool-panel-ai");
+      assert.equal(await drawer.title(), "AI Assistant");
+      await drawer.press(Key.ESCAPE);
+      await drawer.waitFor("tool-drawer", { shown: false });
+      assert.equal(await window.isShown(), true);
+    },
+  );
 
   storyWithClipboard("with the model server stopped, the request fails under Error", async () => {
     const drawer = window.toolDrawer();
@@ -222,29 +258,43 @@ describe("the Power Tools drawer and the AI panel", () => {
     await panel.waitUntilAvailable();
     await stopModelServer();
     await panel.run("improve");
-    assert.deepEqual(await panel.waitForOutcome(), { label: "Error", text: "Failed to process with AI" });
+    assert.deepEqual(await panel.waitForOutcome(), {
+      label: "Error",
+      text: "Failed to process with AI",
+    });
     await drawer.close();
   });
 });
 
 describe("the AI settings page", () => {
-  story("shows the model server stopped after a re-check, with an install line that follows the model", async () => {
-    await stopModelServer();
-    const settings = await window.openSettings();
-    await settings.goTo("ai");
-    await settings.click("ai-status-refresh");
-    await waitFor(async () => (await settings.textOf("ai-status-title")) === "Ollama Not Running", {
-      message: "the page to find the model server stopped",
-    });
-    assert.equal(await settings.textOf("ai-install-line"), "brew install ollama && ollama pull llama3.2:1b && ollama serve");
+  story(
+    "shows the model server stopped after a re-check, with an install line that follows the model",
+    async () => {
+      await stopModelServer();
+      const settings = await window.openSettings();
+      await settings.goTo("ai");
+      await settings.click("ai-status-refresh");
+      await waitFor(
+        async () => (await settings.textOf("ai-status-title")) === "Ollama Not Running",
+        {
+          message: "the page to find the model server stopped",
+        },
+      );
+      assert.equal(
+        await settings.textOf("ai-install-line"),
+        "brew install ollama && ollama pull llama3.2:1b && ollama serve",
+      );
 
-    await settings.typeInto("setting-ollama-model-input", "qwen2.5:0.5b");
-    await waitFor(
-      async () => (await settings.textOf("ai-install-line")) === "brew install ollama && ollama pull qwen2.5:0.5b && ollama serve",
-      { message: "the install line to follow the model name" },
-    );
-    await waitForStoredSetting("ollamaModel", "qwen2.5:0.5b");
-  });
+      await settings.typeInto("setting-ollama-model-input", "qwen2.5:0.5b");
+      await waitFor(
+        async () =>
+          (await settings.textOf("ai-install-line")) ===
+          "brew install ollama && ollama pull qwen2.5:0.5b && ollama serve",
+        { message: "the install line to follow the model name" },
+      );
+      await waitForStoredSetting("ollamaModel", "qwen2.5:0.5b");
+    },
+  );
 
   story("finds the model server again once it is back, naming the model and address", async () => {
     await restartModelServer();

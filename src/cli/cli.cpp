@@ -81,8 +81,7 @@ int call_verb(const commands::CommandTable& table, std::span<const std::string_v
   if (rest.empty() || rest.size() > 2) return usage();
   json::Value args = json::Object{};
   if (rest.size() == 2) {
-    std::optional<std::string> text =
-        rest[1] == "-" ? read_input(std::nullopt) : std::optional<std::string>(rest[1]);
+    std::optional<std::string> text = rest[1] == "-" ? read_input(std::nullopt) : std::optional<std::string>(rest[1]);
     if (!text) return 2;
     auto parsed = json::parse(*text);
     if (!parsed) {

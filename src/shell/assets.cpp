@@ -1,10 +1,10 @@
 #include "shell/assets.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
-#include <zlib.h>
 
 namespace quillory::shell {
 namespace {
@@ -41,8 +41,7 @@ std::optional<std::string> percent_decode(std::string_view text) {
 }
 
 bool safe_relative_path(std::string_view path) {
-  if (path.empty() || path.find('\0') != std::string_view::npos ||
-      path.find('\\') != std::string_view::npos) {
+  if (path.empty() || path.find('\0') != std::string_view::npos || path.find('\\') != std::string_view::npos) {
     return false;
   }
   std::size_t start = 0;
@@ -113,8 +112,7 @@ const EmbeddedAsset* find_asset(std::span<const EmbeddedAsset> assets, std::stri
 Result<std::string> inflate(const EmbeddedAsset& asset) {
   std::string out(asset.original_size, '\0');
   uLongf out_size = static_cast<uLongf>(out.size());
-  int status = uncompress(reinterpret_cast<Bytef*>(out.data()), &out_size, asset.data,
-                          static_cast<uLong>(asset.size));
+  int status = uncompress(reinterpret_cast<Bytef*>(out.data()), &out_size, asset.data, static_cast<uLong>(asset.size));
   if (status != Z_OK || out_size != asset.original_size) {
     return fail("Embedded asset " + std::string(asset.path) + " is damaged");
   }

@@ -15,9 +15,7 @@ namespace {
 constexpr std::string_view kEntryName = "quillory.desktop";
 
 // Characters that make an Exec argument need quotes ("Exec key").
-bool needs_quotes(char c) {
-  return std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos;
-}
+bool needs_quotes(char c) { return std::string_view(" \t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos; }
 
 // The escapes of a string value ("Possible value types"), applied after quoting.
 std::string escape_string_value(std::string_view value) {

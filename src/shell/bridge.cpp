@@ -32,8 +32,7 @@ std::string escape_line_separators(std::string text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xE2 &&
         static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-        (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-         static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+        (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
       out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
       i += 2;
     } else {
@@ -81,18 +80,17 @@ void Bridge::handle(std::optional<std::string_view> message_json, Reply reply) c
     return reply(Answer::error(std::move(checked.error().message)));
   }
   if (command->mode == commands::Mode::Sync) return reply(run_command(*command, request->args));
-  async_([command, args = std::move(request->args)] { return run_command(*command, args); },
-         std::move(reply));
+  async_([command, args = std::move(request->args)] { return run_command(*command, args); }, std::move(reply));
 }
 
 Result<std::string> event_script(std::string_view name, const json::Value& detail) {
   bool plain = !name.empty() && std::ranges::all_of(name, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-           c == '_' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-';
   });
   if (!plain) return fail("Invalid event name " + json::quote(name));
-  return "window.dispatchEvent(new CustomEvent(\"quillory:" + std::string(name) + "\", {detail: " +
-         escape_line_separators(json::write(detail)) + "}));";
+  return "window.dispatchEvent(new CustomEvent(\"quillory:" + std::string(name) +
+         "\", {detail: " + escape_line_separators(json::write(detail)) + "}));";
 }
 
 }  // namespace quillory::shell

@@ -40,22 +40,20 @@ ServiceTable make_service_table(const Services& services) {
       window->center();
       answer_null(reply);
     });
-    table.add("shell:window.isVisible", {}, [=](const commands::Args&, Reply reply) {
-      reply(Answer::value(window->is_visible()));
-    });
+    table.add("shell:window.isVisible", {},
+              [=](const commands::Args&, Reply reply) { reply(Answer::value(window->is_visible())); });
   }
 
   if (OpenerService* opener = services.opener) {
-    table.add("shell:opener.open", {{"url", commands::ArgKind::String}},
-              [=](const commands::Args& args, Reply reply) {
-                const std::string& url = args.string("url");
-                if (route_for(url) != UriRoute::External) {
-                  reply(Answer::error(refused_uri_message(url)));
-                  return;
-                }
-                Result<void> opened = opener->open(url);
-                reply(opened ? Answer::value(nullptr) : Answer::error(opened.error()));
-              });
+    table.add("shell:opener.open", {{"url", commands::ArgKind::String}}, [=](const commands::Args& args, Reply reply) {
+      const std::string& url = args.string("url");
+      if (route_for(url) != UriRoute::External) {
+        reply(Answer::error(refused_uri_message(url)));
+        return;
+      }
+      Result<void> opened = opener->open(url);
+      reply(opened ? Answer::value(nullptr) : Answer::error(opened.error()));
+    });
   }
 
   add_desktop_services(table, services);

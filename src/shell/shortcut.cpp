@@ -21,10 +21,20 @@ enum Modifier : unsigned { kCtrl = 1, kShift = 2, kAlt = 4, kSuper = 8 };
 
 unsigned modifier_of(std::string_view lowered) {
   static constexpr std::array<std::pair<std::string_view, unsigned>, 14> modifiers{{
-      {"commandorcontrol", kCtrl}, {"commandorctrl", kCtrl}, {"cmdorctrl", kCtrl}, {"cmdorcontrol", kCtrl},
-      {"control", kCtrl},          {"ctrl", kCtrl},          {"shift", kShift},    {"alt", kAlt},
-      {"option", kAlt},            {"super", kSuper},        {"meta", kSuper},     {"command", kSuper},
-      {"cmd", kSuper},             {"win", kSuper},
+      {"commandorcontrol", kCtrl},
+      {"commandorctrl", kCtrl},
+      {"cmdorctrl", kCtrl},
+      {"cmdorcontrol", kCtrl},
+      {"control", kCtrl},
+      {"ctrl", kCtrl},
+      {"shift", kShift},
+      {"alt", kAlt},
+      {"option", kAlt},
+      {"super", kSuper},
+      {"meta", kSuper},
+      {"command", kSuper},
+      {"cmd", kSuper},
+      {"win", kSuper},
   }};
   for (auto [name, bit] : modifiers) {
     if (name == lowered) return bit;
@@ -39,8 +49,16 @@ std::string key_name(std::string_view key) {
     if (c >= 'a' && c <= 'z') return std::string(1, static_cast<char>(c - 'a' + 'A'));
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return std::string(key);
     static constexpr std::array<std::pair<char, std::string_view>, 11> punctuation{{
-        {',', "comma"}, {'.', "period"}, {'/', "slash"}, {'\\', "backslash"}, {';', "semicolon"},
-        {'\'', "apostrophe"}, {'`', "grave"}, {'[', "bracketleft"}, {']', "bracketright"}, {'=', "equal"},
+        {',', "comma"},
+        {'.', "period"},
+        {'/', "slash"},
+        {'\\', "backslash"},
+        {';', "semicolon"},
+        {'\'', "apostrophe"},
+        {'`', "grave"},
+        {'[', "bracketleft"},
+        {']', "bracketright"},
+        {'=', "equal"},
         {'-', "minus"},
     }};
     for (auto [ch, name] : punctuation) {
@@ -64,17 +82,39 @@ std::string key_name(std::string_view key) {
     }
   }
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 33> named{{
-      {"space", "space"},         {"enter", "Return"},          {"return", "Return"},
-      {"tab", "Tab"},             {"escape", "Escape"},         {"esc", "Escape"},
-      {"backspace", "BackSpace"}, {"delete", "Delete"},         {"del", "Delete"},
-      {"insert", "Insert"},       {"home", "Home"},             {"end", "End"},
-      {"pageup", "Page_Up"},      {"pagedown", "Page_Down"},    {"up", "Up"},
-      {"down", "Down"},           {"left", "Left"},             {"right", "Right"},
-      {"arrowup", "Up"},          {"arrowdown", "Down"},        {"arrowleft", "Left"},
-      {"arrowright", "Right"},    {"plus", "plus"},             {"minus", "minus"},
-      {"comma", "comma"},         {"period", "period"},         {"slash", "slash"},
-      {"backslash", "backslash"}, {"semicolon", "semicolon"},   {"quote", "apostrophe"},
-      {"backquote", "grave"},     {"equal", "equal"},           {"printscreen", "Print"},
+      {"space", "space"},
+      {"enter", "Return"},
+      {"return", "Return"},
+      {"tab", "Tab"},
+      {"escape", "Escape"},
+      {"esc", "Escape"},
+      {"backspace", "BackSpace"},
+      {"delete", "Delete"},
+      {"del", "Delete"},
+      {"insert", "Insert"},
+      {"home", "Home"},
+      {"end", "End"},
+      {"pageup", "Page_Up"},
+      {"pagedown", "Page_Down"},
+      {"up", "Up"},
+      {"down", "Down"},
+      {"left", "Left"},
+      {"right", "Right"},
+      {"arrowup", "Up"},
+      {"arrowdown", "Down"},
+      {"arrowleft", "Left"},
+      {"arrowright", "Right"},
+      {"plus", "plus"},
+      {"minus", "minus"},
+      {"comma", "comma"},
+      {"period", "period"},
+      {"slash", "slash"},
+      {"backslash", "backslash"},
+      {"semicolon", "semicolon"},
+      {"quote", "apostrophe"},
+      {"backquote", "grave"},
+      {"equal", "equal"},
+      {"printscreen", "Print"},
   }};
   for (auto [name, gdk] : named) {
     if (name == lowered) return std::string(gdk);

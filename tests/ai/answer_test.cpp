@@ -40,10 +40,9 @@ struct SearchCase {
 };
 
 TEST(ReadSearchAnswer, KeepsSentIdentifiersInAnswerOrder) {
-  const std::vector<SearchEntry> entries{{"a1", "", "text"},  {"b2", "", "json"},
-                                         {"c3", "", "url"},   {"d4", "", "text"},
-                                         {"e5", "", "text"},  {"f6", "", "text"},
-                                         {"V1St_GX-8", "", "text"}, {"\xC3\xA9t\xC3\xA9", "", "text"}};
+  const std::vector<SearchEntry> entries{
+      {"a1", "", "text"}, {"b2", "", "json"}, {"c3", "", "url"},         {"d4", "", "text"},
+      {"e5", "", "text"}, {"f6", "", "text"}, {"V1St_GX-8", "", "text"}, {"\xC3\xA9t\xC3\xA9", "", "text"}};
   const std::vector<SearchCase> cases{
       {"ID: b2, a1.", {"b2", "a1"}},
       {"b2, b2", {"b2", "b2"}},
@@ -52,11 +51,13 @@ TEST(ReadSearchAnswer, KeepsSentIdentifiersInAnswerOrder) {
       {"", {}},
       {"None of them.", {}},
       {"(a1),[b2]; \"c3\"\n- d4\n* e5", {"a1", "b2", "c3", "d4", "e5"}},
-      {"a1,b2\tc3\xE3\x80\x80" "d4", {"a1", "b2", "c3", "d4"}},
+      {"a1,b2\tc3\xE3\x80\x80"
+       "d4",
+       {"a1", "b2", "c3", "d4"}},
       {"--V1St_GX-8-- _a1_", {}},  // "-" and "_" belong to identifiers: not stripped
       {"V1St_GX-8.", {"V1St_GX-8"}},
       {"\xC2\xAB\xC3\xA9t\xC3\xA9\xC2\xBB", {"\xC3\xA9t\xC3\xA9"}},  // letters beyond ASCII stay
-      {"A1, B2", {}},  // identifiers compare exactly
+      {"A1, B2", {}},                                                // identifiers compare exactly
       {"IDs: a1, a1, a1, a1, a1, a1, b2", {"a1", "a1", "a1", "a1", "a1"}},
   };
   for (const SearchCase& c : cases) EXPECT_EQ(read_search_answer(c.answer, entries), c.ids) << c.answer;

@@ -45,8 +45,7 @@ TEST_F(ClientTest, StatusAndBodyFailuresMapToTheirMessages) {
   const std::vector<FailureCase> cases{
       {"model not installed", R"([{"status": 404, "body": "{\"error\":\"model 'llama3.2:1b' not found\"}"}])",
        "Ollama returned an error"},
-      {"server error with a valid answer", R"([{"status": 500, "response": "ignored"}])",
-       "Ollama returned an error"},
+      {"server error with a valid answer", R"([{"status": 500, "response": "ignored"}])", "Ollama returned an error"},
       {"redirect", R"([{"status": 302, "body": ""}])", "Ollama returned an error"},
       {"malformed JSON", R"([{"body": )" + json::quote(malformed) + "}]",
        std::string(kParse) + json::parse(malformed).error()},
@@ -55,8 +54,7 @@ TEST_F(ClientTest, StatusAndBodyFailuresMapToTheirMessages) {
        std::string(kParse) + "missing field `response`"},
       {"response not a string", R"([{"body": "{\"response\":42}"}])",
        std::string(kParse) + "invalid type for field `response`: expected a string"},
-      {"not an object", R"([{"body": "[\"response\"]"}])",
-       std::string(kParse) + "expected a JSON object"},
+      {"not an object", R"([{"body": "[\"response\"]"}])", std::string(kParse) + "expected a JSON object"},
   };
   for (const FailureCase& c : cases) {
     server_.set_rules(c.rules);
@@ -112,8 +110,7 @@ TEST_F(ClientTest, OperationsPassStatusAndParseFailuresOnUnchanged) {
   EXPECT_EQ(error_of(semantic_search(client(), "q", entries)), "Ollama returned an error");
   server_.set_rules(R"([{"body": "{}"}])");
   EXPECT_EQ(error_of(summarize(client(), "c", "jwt")), std::string(kParse) + "missing field `response`");
-  EXPECT_EQ(error_of(generate_label(client(), "c", "jwt")),
-            std::string(kParse) + "missing field `response`");
+  EXPECT_EQ(error_of(generate_label(client(), "c", "jwt")), std::string(kParse) + "missing field `response`");
 }
 
 TEST_F(ClientTest, TimeLimitEndsAServerThatNeverAnswers) {
@@ -180,8 +177,7 @@ TEST_F(ClientTest, ProbeIsTrueExactlyForA2xxStatus) {
 }
 
 TEST_F(ClientTest, ModelMissingServerIsAvailableButCannotGenerate) {
-  server_.set_rules(
-      R"([{"path": "/api/generate", "status": 404, "body": "{\"error\":\"model not found\"}"}])");
+  server_.set_rules(R"([{"path": "/api/generate", "status": 404, "body": "{\"error\":\"model not found\"}"}])");
   EXPECT_TRUE(client().check_available());
   EXPECT_EQ(error_of(client().generate("p", 5)), "Ollama returned an error");
 }

@@ -31,9 +31,8 @@ TEST_F(PromptTest, ProcessSendsThePromptAsReceivedInTheDeclaredBody) {
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].path, "/api/generate");
   EXPECT_EQ(requests[0].content_type, "application/json");
-  EXPECT_EQ(requests[0].body,
-            R"({"model":"llama3.2:1b","prompt":"Say \"hi\"\n{content}","stream":false,)"
-            R"("options":{"temperature":0.3,"num_predict":500}})");
+  EXPECT_EQ(requests[0].body, R"({"model":"llama3.2:1b","prompt":"Say \"hi\"\n{content}","stream":false,)"
+                              R"("options":{"temperature":0.3,"num_predict":500}})");
 }
 
 struct SummaryCase {
@@ -47,19 +46,15 @@ TEST_F(PromptTest, SummaryTemplatesFollowTheTypeCaseSensitively) {
   const std::string long_url = "https://example.com/" + mixed_text(2500);
   const std::vector<SummaryCase> cases{
       {"jwt", long_jwt,
-       "Summarize this JWT token's purpose in one sentence based on its claims:\n\n" + long_jwt +
-           "\n\nSummary:"},
-      {"url", long_url,
-       "Describe what this URL points to in a few words:\n\n" + long_url + "\n\nDescription:"},
+       "Summarize this JWT token's purpose in one sentence based on its claims:\n\n" + long_jwt + "\n\nSummary:"},
+      {"url", long_url, "Describe what this URL points to in a few words:\n\n" + long_url + "\n\nDescription:"},
       {"json", "{\"a\": 1}",
        "Summarize this JSON data in one brief sentence. Focus on what data it contains:\n\n"
        "{\"a\": 1}\n\nSummary:"},
-      {"JSON", "{\"a\": 1}",
-       "Summarize this text in one brief sentence:\n\n{\"a\": 1}\n\nSummary:"},
+      {"JSON", "{\"a\": 1}", "Summarize this text in one brief sentence:\n\n{\"a\": 1}\n\nSummary:"},
       {"Jwt", "eyJ.x.y", "Summarize this text in one brief sentence:\n\neyJ.x.y\n\nSummary:"},
       {"", "plain", "Summarize this text in one brief sentence:\n\nplain\n\nSummary:"},
-      {"cron", "* * * * *",
-       "Summarize this text in one brief sentence:\n\n* * * * *\n\nSummary:"},
+      {"cron", "* * * * *", "Summarize this text in one brief sentence:\n\n* * * * *\n\nSummary:"},
   };
   for (const SummaryCase& c : cases) {
     server_.set_rules("[]");
@@ -76,16 +71,15 @@ struct CutCase {
 };
 
 TEST_F(PromptTest, SummariesOfJsonAndTextAreCutAt2000Characters) {
-  const std::vector<CutCase> cuts{{"1999", 1999, 1999}, {"2000", 2000, 2000}, {"2001", 2001, 2000},
-                                  {"5000", 5000, 2000}};
+  const std::vector<CutCase> cuts{
+      {"1999", 1999, 1999}, {"2000", 2000, 2000}, {"2001", 2001, 2000}, {"5000", 5000, 2000}};
   for (const char* type : {"json", "text"}) {
     const std::string head = std::string(type) == "json"
-        ? "Summarize this JSON data in one brief sentence. Focus on what data it contains:\n\n"
-        : "Summarize this text in one brief sentence:\n\n";
+                                 ? "Summarize this JSON data in one brief sentence. Focus on what data it contains:\n\n"
+                                 : "Summarize this text in one brief sentence:\n\n";
     for (const CutCase& cut : cuts) {
       ASSERT_TRUE(summarize(client(), mixed_text(cut.sent_chars), type).has_value());
-      EXPECT_EQ(server_.requests().back().body,
-                generate_body(head + mixed_text(cut.kept_chars) + "\n\nSummary:", 100))
+      EXPECT_EQ(server_.requests().back().body, generate_body(head + mixed_text(cut.kept_chars) + "\n\nSummary:", 100))
           << type << ' ' << cut.name;
     }
   }
@@ -132,15 +126,14 @@ TEST_F(PromptTest, SearchPromptListsEveryEntryNumberedInOrder) {
                                    {"c3", "caf\xC3\xA9 \"quoted\"\nsecond line", "text"}};
   const std::string query = "the \"user\" json " + mixed_text(3000);
   ASSERT_TRUE(semantic_search(client(), query, entries).has_value());
-  EXPECT_EQ(only_request_body(),
-            generate_body("User is searching their clipboard history for: \"" + query +
-                              "\"\n\nClipboard items:\n"
-                              "1. [json] {\"user\": \"ada\"} (ID: V1StGXR8_Z5jdHi6B-myT)\n"
-                              "2. [url] https://example.com/a?b=c (ID: b2)\n"
-                              "3. [text] caf\xC3\xA9 \"quoted\"\nsecond line (ID: c3)\n\n"
-                              "Return ONLY the IDs (comma-separated) of the most relevant items, "
-                              "max 5. Just the IDs, nothing else:",
-                          100));
+  EXPECT_EQ(only_request_body(), generate_body("User is searching their clipboard history for: \"" + query +
+                                                   "\"\n\nClipboard items:\n"
+                                                   "1. [json] {\"user\": \"ada\"} (ID: V1StGXR8_Z5jdHi6B-myT)\n"
+                                                   "2. [url] https://example.com/a?b=c (ID: b2)\n"
+                                                   "3. [text] caf\xC3\xA9 \"quoted\"\nsecond line (ID: c3)\n\n"
+                                                   "Return ONLY the IDs (comma-separated) of the most relevant items, "
+                                                   "max 5. Just the IDs, nothing else:",
+                                               100));
 }
 
 TEST_F(PromptTest, SearchWithoutEntriesStillAsksAndFindsNothing) {
@@ -148,12 +141,11 @@ TEST_F(PromptTest, SearchWithoutEntriesStillAsksAndFindsNothing) {
   auto ids = semantic_search(client(), "anything", {});
   ASSERT_TRUE(ids.has_value()) << ids.error();
   EXPECT_TRUE(ids->empty());
-  EXPECT_EQ(only_request_body(),
-            generate_body("User is searching their clipboard history for: \"anything\"\n\n"
-                          "Clipboard items:\n\n\n"
-                          "Return ONLY the IDs (comma-separated) of the most relevant items, "
-                          "max 5. Just the IDs, nothing else:",
-                          100));
+  EXPECT_EQ(only_request_body(), generate_body("User is searching their clipboard history for: \"anything\"\n\n"
+                                               "Clipboard items:\n\n\n"
+                                               "Return ONLY the IDs (comma-separated) of the most relevant items, "
+                                               "max 5. Just the IDs, nothing else:",
+                                               100));
 }
 
 TEST_F(PromptTest, SearchListsManyEntriesWithoutACap) {

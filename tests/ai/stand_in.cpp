@@ -1,7 +1,7 @@
 #include "stand_in.h"
 
-#include <curl/curl.h>
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -121,8 +121,7 @@ std::vector<RecordedRequest> StandIn::requests() {
     return field != nullptr && field->is_string() ? field->as_string() : std::string();
   };
   for (const json::Value& record : parsed->as_array()) {
-    out.push_back({text(record, "method"), text(record, "path"), text(record, "contentType"),
-                   text(record, "body")});
+    out.push_back({text(record, "method"), text(record, "path"), text(record, "contentType"), text(record, "body")});
   }
   return out;
 }
@@ -182,8 +181,7 @@ std::string ModelServerTest::only_request_body() {
 
 std::string generate_body(std::string_view prompt, unsigned num_predict) {
   return R"({"model":"llama3.2:1b","prompt":)" + json::quote(prompt) +
-         R"(,"stream":false,"options":{"temperature":0.3,"num_predict":)" +
-         std::to_string(num_predict) + "}}";
+         R"(,"stream":false,"options":{"temperature":0.3,"num_predict":)" + std::to_string(num_predict) + "}}";
 }
 
 }  // namespace quillory::testing

@@ -78,8 +78,7 @@ class ModelServerTest : public ::testing::Test {
   void SetUp() override;
 
   ai::ModelClient client(std::chrono::milliseconds time_limit = kTimeLimit) const;
-  static ai::ModelClient client_for(std::string url,
-                                    std::chrono::milliseconds time_limit = kTimeLimit);
+  static ai::ModelClient client_for(std::string url, std::chrono::milliseconds time_limit = kTimeLimit);
   // The body of the one request the stand-in received.
   std::string only_request_body();
 

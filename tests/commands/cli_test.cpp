@@ -37,8 +37,8 @@ Outcome run_quillory(std::initializer_list<std::string_view> args, std::string_v
   std::ofstream(dir / "in", std::ios::binary) << input;
   std::string command = shell_quote(QUILLORY_BINARY);
   for (auto arg : args) command += " " + shell_quote(arg);
-  command += " <" + shell_quote((dir / "in").string()) + " >" + shell_quote((dir / "out").string()) +
-             " 2>" + shell_quote((dir / "err").string());
+  command += " <" + shell_quote((dir / "in").string()) + " >" + shell_quote((dir / "out").string()) + " 2>" +
+             shell_quote((dir / "err").string());
   int status = std::system(command.c_str());
   Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "out"), slurp(dir / "err")};
   std::filesystem::remove_all(dir);

@@ -8,12 +8,13 @@ namespace {
 // A table of its own, so the cases do not depend on which subsystems have landed.
 CommandTable echo_table() {
   CommandTable table;
-  table.add({"echo", Mode::Sync, {{"content", ArgKind::String}, {"transformation", ArgKind::String}},
+  table.add({"echo",
+             Mode::Sync,
+             {{"content", ArgKind::String}, {"transformation", ArgKind::String}},
              [](const Args& args) -> Result<json::Value> {
                return json::Value(args.string("content") + "/" + args.string("transformation"));
              }});
-  table.add({"search", Mode::Async, {{"entries", ArgKind::SearchEntries}},
-             [](const Args& args) -> Result<json::Value> {
+  table.add({"search", Mode::Async, {{"entries", ArgKind::SearchEntries}}, [](const Args& args) -> Result<json::Value> {
                return json::Value(static_cast<std::uint64_t>(args.array("entries").size()));
              }});
   table.add({"refuse", Mode::Sync, {}, [](const Args&) -> Result<json::Value> {
@@ -44,25 +45,24 @@ TEST_P(DispatchFailure, IsRejectedWithItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DispatchFailure,
-    testing::Values(
-        Case{"unknown", "nope", "{}", CallFailure::NotFound, "Command nope not found"},
-        Case{"case_differs", "Echo", R"({"content":"a","transformation":"b"})", CallFailure::NotFound,
-             "Command Echo not found"},
-        Case{"empty_name", "", "{}", CallFailure::NotFound, "Command  not found"},
-        Case{"missing_key", "echo", R"({"content":"a"})", CallFailure::BadArguments,
-             "Invalid argument transformation for command echo: missing required key transformation"},
-        Case{"mistyped_key", "echo", R"({"content":1,"transformation":"b"})", CallFailure::BadArguments,
-             "Invalid argument content for command echo: expected a string"},
-        Case{"null_value", "echo", R"({"content":null,"transformation":"b"})", CallFailure::BadArguments,
-             "Invalid argument content for command echo: expected a string"},
-        Case{"not_an_object", "echo", R"(["a","b"])", CallFailure::BadArguments,
-             "Invalid arguments for command echo: expected a JSON object"},
-        Case{"entries_with_camel_case_key", "search",
-             R"({"entries":[{"id":"a","preview":"p","contentType":"text"}]})", CallFailure::BadArguments,
-             "Invalid argument entries for command search: expected an array of {\"id\", \"preview\", "
-             "\"content_type\"} string records"},
-        Case{"command_error_unchanged", "refuse", "{}", CallFailure::CommandError,
-             "Invalid JSON: expected value at line 1 column 1"}),
+    testing::Values(Case{"unknown", "nope", "{}", CallFailure::NotFound, "Command nope not found"},
+                    Case{"case_differs", "Echo", R"({"content":"a","transformation":"b"})", CallFailure::NotFound,
+                         "Command Echo not found"},
+                    Case{"empty_name", "", "{}", CallFailure::NotFound, "Command  not found"},
+                    Case{"missing_key", "echo", R"({"content":"a"})", CallFailure::BadArguments,
+                         "Invalid argument transformation for command echo: missing required key transformation"},
+                    Case{"mistyped_key", "echo", R"({"content":1,"transformation":"b"})", CallFailure::BadArguments,
+                         "Invalid argument content for command echo: expected a string"},
+                    Case{"null_value", "echo", R"({"content":null,"transformation":"b"})", CallFailure::BadArguments,
+                         "Invalid argument content for command echo: expected a string"},
+                    Case{"not_an_object", "echo", R"(["a","b"])", CallFailure::BadArguments,
+                         "Invalid arguments for command echo: expected a JSON object"},
+                    Case{"entries_with_camel_case_key", "search",
+                         R"({"entries":[{"id":"a","preview":"p","contentType":"text"}]})", CallFailure::BadArguments,
+                         "Invalid argument entries for command search: expected an array of {\"id\", \"preview\", "
+                         "\"content_type\"} string records"},
+                    Case{"command_error_unchanged", "refuse", "{}", CallFailure::CommandError,
+                         "Invalid JSON: expected value at line 1 column 1"}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 TEST(Dispatch, RunsWithDeclaredArgumentsAndIgnoresExtraOnes) {
@@ -72,8 +72,7 @@ TEST(Dispatch, RunsWithDeclaredArgumentsAndIgnoresExtraOnes) {
 }
 
 TEST(Dispatch, AcceptsWellFormedSearchEntries) {
-  auto result = call(echo_table(), "search",
-                     args_of(R"({"entries":[{"id":"a","preview":"p","content_type":"text"},
+  auto result = call(echo_table(), "search", args_of(R"({"entries":[{"id":"a","preview":"p","content_type":"text"},
                                             {"id":"b","preview":"q","content_type":"url","x":1}]})"));
   ASSERT_TRUE(result.has_value()) << result.error().message;
   EXPECT_EQ(*result, json::Value(2));

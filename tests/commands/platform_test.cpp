@@ -24,8 +24,10 @@ TEST(GetFrontmostApp, AnswersTheCleanedName) {
       {"Slack", json::Value("Slack")},
       {" \tFirefox\n", json::Value("Firefox")},
       {"Google Chrome", json::Value("Google Chrome")},
-      {"\xE3\x80\x80" "Arc\xC2\xA0", json::Value("Arc")},  // ideographic and no-break spaces are White_Space
-      {"Caf\xE9", json::Value("Caf\xEF\xBF\xBD")},      // Latin-1 é is not UTF-8
+      {"\xE3\x80\x80"
+       "Arc\xC2\xA0",
+       json::Value("Arc")},                         // ideographic and no-break spaces are White_Space
+      {"Caf\xE9", json::Value("Caf\xEF\xBF\xBD")},  // Latin-1 é is not UTF-8
       {"", json::Value(nullptr)},
       {" \n ", json::Value(nullptr)},
       {std::nullopt, json::Value(nullptr)},

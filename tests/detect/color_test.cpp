@@ -39,36 +39,36 @@ TEST_P(ParseColorForms, HexHslaAndPaletteName) {
   EXPECT_EQ(*record.find("tailwind"), GetParam().tailwind);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Notations, ParseColorForms,
-    testing::Values(
-        // Palette: nearest entry below a distance of 50, first of equals.
-        ColorCase{"rgb(240, 70, 70)", "#f04646", "hsla(0, 85%, 61%, 1)", "red-500"},
-        ColorCase{"#808080", "#808080", "hsla(0, 0%, 50%, 1)", "gray-500"},
-        ColorCase{"#3b82f6", "#3b82f6", "hsla(217, 91%, 60%, 1)", "blue-500"},
-        ColorCase{"white", "#ffffff", "hsla(0, 0%, 100%, 1)", "white"},
-        ColorCase{"hsl(120, 100%, 50%)", "#00ff00", "hsla(120, 100%, 50%, 1)", nullptr},
-        // Hexadecimal in four lengths, with or without "#", any case.
-        ColorCase{"abc", "#aabbcc", "hsla(210, 25%, 73%, 1)", nullptr},
-        ColorCase{"#ABCD", "#aabbccdd", "hsla(210, 25%, 73%, 0.8666667)", nullptr},
-        ColorCase{"deadbeef", "#deadbeef", "hsla(339, 43%, 77%, 0.9372549)", nullptr},
-        ColorCase{"  123456\n", "#123456", "hsla(210, 65%, 20%, 1)", nullptr},
-        // Keywords and names, case-insensitive.
-        ColorCase{"transparent", "#00000000", "hsla(0, 0%, 0%, 0)", "black"},
-        ColorCase{"RebeccaPurple", "#663399", "hsla(270, 50%, 40%, 1)", nullptr},
-        // Functions: comma and space syntax, percentages, alpha, angles.
-        ColorCase{"rgba(255, 0, 0, 0.5)", "#ff000080", "hsla(0, 100%, 50%, 0.5019608)", nullptr},
-        ColorCase{"RGB(255 0 0 / 50%)", "#ff000080", "hsla(0, 100%, 50%, 0.5019608)", nullptr},
-        ColorCase{"rgb(100%, 50%, 0%)", "#ff8000", "hsla(30, 100%, 50%, 1)", "orange-500"},
-        ColorCase{"rgb(300, -5, 0)", "#ff0000", "hsla(0, 100%, 50%, 1)", nullptr},
-        ColorCase{"hsla(240, 100%, 50%, .25)", "#0000ff40", "hsla(240, 100%, 50%, 0.2509804)", nullptr},
-        ColorCase{"hsl(-120deg 100% 50%)", "#0000ff", "hsla(240, 100%, 50%, 1)", nullptr},
-        ColorCase{"hsl(0.5turn, 100, 50)", "#00ffff", "hsla(180, 100%, 50%, 1)", nullptr},
-        ColorCase{"hwb(0 0% 0%)", "#ff0000", "hsla(0, 100%, 50%, 1)", nullptr},
-        ColorCase{"hwb(90 60% 60%)", "#808080", "hsla(0, 0%, 50%, 1)", "gray-500"},
-        ColorCase{"hsv(240, 100%, 100%)", "#0000ff", "hsla(240, 100%, 50%, 1)", nullptr},
-        ColorCase{"oklab(1 0 0 / 0)", "#ffffff00", "hsla(0, 0%, 100%, 0)", "white"},
-        ColorCase{"oklch(0% 0 0)", "#000000", "hsla(0, 0%, 0%, 1)", "black"}));
+INSTANTIATE_TEST_SUITE_P(Notations, ParseColorForms,
+                         testing::Values(
+                             // Palette: nearest entry below a distance of 50, first of equals.
+                             ColorCase{"rgb(240, 70, 70)", "#f04646", "hsla(0, 85%, 61%, 1)", "red-500"},
+                             ColorCase{"#808080", "#808080", "hsla(0, 0%, 50%, 1)", "gray-500"},
+                             ColorCase{"#3b82f6", "#3b82f6", "hsla(217, 91%, 60%, 1)", "blue-500"},
+                             ColorCase{"white", "#ffffff", "hsla(0, 0%, 100%, 1)", "white"},
+                             ColorCase{"hsl(120, 100%, 50%)", "#00ff00", "hsla(120, 100%, 50%, 1)", nullptr},
+                             // Hexadecimal in four lengths, with or without "#", any case.
+                             ColorCase{"abc", "#aabbcc", "hsla(210, 25%, 73%, 1)", nullptr},
+                             ColorCase{"#ABCD", "#aabbccdd", "hsla(210, 25%, 73%, 0.8666667)", nullptr},
+                             ColorCase{"deadbeef", "#deadbeef", "hsla(339, 43%, 77%, 0.9372549)", nullptr},
+                             ColorCase{"  123456\n", "#123456", "hsla(210, 65%, 20%, 1)", nullptr},
+                             // Keywords and names, case-insensitive.
+                             ColorCase{"transparent", "#00000000", "hsla(0, 0%, 0%, 0)", "black"},
+                             ColorCase{"RebeccaPurple", "#663399", "hsla(270, 50%, 40%, 1)", nullptr},
+                             // Functions: comma and space syntax, percentages, alpha, angles.
+                             ColorCase{"rgba(255, 0, 0, 0.5)", "#ff000080", "hsla(0, 100%, 50%, 0.5019608)", nullptr},
+                             ColorCase{"RGB(255 0 0 / 50%)", "#ff000080", "hsla(0, 100%, 50%, 0.5019608)", nullptr},
+                             ColorCase{"rgb(100%, 50%, 0%)", "#ff8000", "hsla(30, 100%, 50%, 1)", "orange-500"},
+                             ColorCase{"rgb(300, -5, 0)", "#ff0000", "hsla(0, 100%, 50%, 1)", nullptr},
+                             ColorCase{"hsla(240, 100%, 50%, .25)", "#0000ff40", "hsla(240, 100%, 50%, 0.2509804)",
+                                       nullptr},
+                             ColorCase{"hsl(-120deg 100% 50%)", "#0000ff", "hsla(240, 100%, 50%, 1)", nullptr},
+                             ColorCase{"hsl(0.5turn, 100, 50)", "#00ffff", "hsla(180, 100%, 50%, 1)", nullptr},
+                             ColorCase{"hwb(0 0% 0%)", "#ff0000", "hsla(0, 100%, 50%, 1)", nullptr},
+                             ColorCase{"hwb(90 60% 60%)", "#808080", "hsla(0, 0%, 50%, 1)", "gray-500"},
+                             ColorCase{"hsv(240, 100%, 100%)", "#0000ff", "hsla(240, 100%, 50%, 1)", nullptr},
+                             ColorCase{"oklab(1 0 0 / 0)", "#ffffff00", "hsla(0, 0%, 100%, 0)", "white"},
+                             ColorCase{"oklch(0% 0 0)", "#000000", "hsla(0, 0%, 0%, 1)", "black"}));
 
 TEST(ParseColor, OklabAndOklchReachSrgb) {
   // sRGB red and a mid blue as CSS Color 4 gives them in OKLab and OKLCH.

@@ -95,11 +95,13 @@ TEST(DetectCli, PrintsTheDetectionResultOfAFileOrStandardInput) {
     std::ofstream file(path, std::ios::binary);
     file << "redis://:hunter2@cache:6379/0\n";
   }
-  EXPECT_EQ(run_binary("detect " + path.string()),
-            "{\"contentType\":\"secret\",\"preview\":\"redis://:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022@cache:6379/0\","
-            "\"metadata\":{\"maskedContent\":\"redis://:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022@cache:6379/0\","
-            "\"secretType\":\"Redis URL\"},\"isSecret\":true,\"secretType\":\"Redis URL\","
-            "\"maskedContent\":\"redis://:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022@cache:6379/0\"}\n");
+  EXPECT_EQ(
+      run_binary("detect " + path.string()),
+      "{\"contentType\":\"secret\",\"preview\":\"redis://:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022@cache:6379/"
+      "0\","
+      "\"metadata\":{\"maskedContent\":\"redis://:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022@cache:6379/0\","
+      "\"secretType\":\"Redis URL\"},\"isSecret\":true,\"secretType\":\"Redis URL\","
+      "\"maskedContent\":\"redis://:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022@cache:6379/0\"}\n");
   std::filesystem::remove(path);
   EXPECT_EQ(run_binary("detect < /dev/null"),
             "{\"contentType\":\"text\",\"preview\":\"\",\"metadata\":null,\"isSecret\":false}\n");

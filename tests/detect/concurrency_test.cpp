@@ -17,10 +17,15 @@ namespace {
 
 TEST(DetectConcurrency, FirstCallsFromManyThreadsAgree) {
   const Now now{std::chrono::seconds{1'700'000'000}};
-  const std::vector<std::string> texts = {
-      "ghp_aB3cD4eF5gH6aB3cD4eF5gH6aB3cD4eF5gH6", "{\"a\":[1,{\"b\":2}]}", "https://example.com/?utm_source=x",
-      "550e8400-e29b-41d4-a716-446655440000",     "1700000000",            "hsl(120, 100%, 50%)",
-      "10.0.0.1",                                  "*/5 * * * *",           "plain words here"};
+  const std::vector<std::string> texts = {"ghp_aB3cD4eF5gH6aB3cD4eF5gH6aB3cD4eF5gH6",
+                                          "{\"a\":[1,{\"b\":2}]}",
+                                          "https://example.com/?utm_source=x",
+                                          "550e8400-e29b-41d4-a716-446655440000",
+                                          "1700000000",
+                                          "hsl(120, 100%, 50%)",
+                                          "10.0.0.1",
+                                          "*/5 * * * *",
+                                          "plain words here"};
   constexpr int kThreads = 8;
   std::latch start(kThreads);
   std::vector<std::vector<std::string>> answers(kThreads);

@@ -13,11 +13,9 @@ namespace {
 
 using namespace testing_support;
 
-
 const std::string kJwt = b64url(R"({"alg":"HS256","typ":"JWT"})") + "." + b64url(R"({"sub":"1","exp":1800000000})") +
                          ".SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c";
-const std::string kExpiredJwt =
-    b64url(R"({"alg":"HS256"})") + "." + b64url(R"({"exp":1600000000})") + ".sig";
+const std::string kExpiredJwt = b64url(R"({"alg":"HS256"})") + "." + b64url(R"({"exp":1600000000})") + ".sig";
 
 struct TypeCase {
   std::string text;
@@ -41,9 +39,9 @@ std::string repeat(std::string_view unit, std::size_t n) {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Empty, DetectContentType,
-    testing::Values(TypeCase{"", "text", "", "null"}, TypeCase{" \n\t\u3000\u00A0", "text", "", "null"}));
+INSTANTIATE_TEST_SUITE_P(Empty, DetectContentType,
+                         testing::Values(TypeCase{"", "text", "", "null"},
+                                         TypeCase{" \n\t\u3000\u00A0", "text", "", "null"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Jwt, DetectContentType,
@@ -62,24 +60,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Json, DetectContentType,
-    testing::Values(
-        TypeCase{"  {\"a\":1}  ", "json", "JSON Object \u2022 1 keys", R"({"depth":1,"isArray":false,"keys":["a"]})"},
-        TypeCase{"[1,2,3]", "json", "JSON Array \u2022 3 items", R"({"depth":1,"isArray":true,"keys":[]})"},
-        TypeCase{"[]", "json", "JSON Array \u2022 0 items", R"({"depth":0,"isArray":true,"keys":[]})"},
-        TypeCase{"{}", "json", "JSON Object \u2022 0 keys", R"({"depth":1,"isArray":false,"keys":[]})"},
-        TypeCase{R"({"b":{"a":1},"a":2})", "json", "JSON Object \u2022 2 keys",
-                 R"({"depth":2,"isArray":false,"keys":["a","b"]})"},
-        TypeCase{R"([{"x":1,"y":[{"x":2,"z":{}}]},{"w":null}])", "json", "JSON Array \u2022 2 items",
-                 R"({"depth":5,"isArray":true,"keys":["x","y","z","w"]})"},
-        TypeCase{R"({"a":1,"a":{"c":2}})", "json", "JSON Object \u2022 2 keys",
-                 R"({"depth":2,"isArray":false,"keys":["a","c"]})"},
-        TypeCase{repeat("[", 127) + repeat("]", 127), "json", "JSON Array \u2022 1 items",
-                 R"({"depth":126,"isArray":true,"keys":[]})"},
-        // Not JSON: falls through to later tests.
-        TypeCase{"{not json}", "text", "{not json}", R"({"charCount":10,"wordCount":2})"},
-        TypeCase{repeat("[", 128) + repeat("]", 128), "text", repeat("[", 50) + "...",
-                 R"({"charCount":256,"wordCount":1})"},
-        TypeCase{"[1,2] [3]", "text", "[1,2] [3]", R"({"charCount":9,"wordCount":2})"}));
+    testing::Values(TypeCase{"  {\"a\":1}  ", "json", "JSON Object \u2022 1 keys",
+                             R"({"depth":1,"isArray":false,"keys":["a"]})"},
+                    TypeCase{"[1,2,3]", "json", "JSON Array \u2022 3 items", R"({"depth":1,"isArray":true,"keys":[]})"},
+                    TypeCase{"[]", "json", "JSON Array \u2022 0 items", R"({"depth":0,"isArray":true,"keys":[]})"},
+                    TypeCase{"{}", "json", "JSON Object \u2022 0 keys", R"({"depth":1,"isArray":false,"keys":[]})"},
+                    TypeCase{R"({"b":{"a":1},"a":2})", "json", "JSON Object \u2022 2 keys",
+                             R"({"depth":2,"isArray":false,"keys":["a","b"]})"},
+                    TypeCase{R"([{"x":1,"y":[{"x":2,"z":{}}]},{"w":null}])", "json", "JSON Array \u2022 2 items",
+                             R"({"depth":5,"isArray":true,"keys":["x","y","z","w"]})"},
+                    TypeCase{R"({"a":1,"a":{"c":2}})", "json", "JSON Object \u2022 2 keys",
+                             R"({"depth":2,"isArray":false,"keys":["a","c"]})"},
+                    TypeCase{repeat("[", 127) + repeat("]", 127), "json", "JSON Array \u2022 1 items",
+                             R"({"depth":126,"isArray":true,"keys":[]})"},
+                    // Not JSON: falls through to later tests.
+                    TypeCase{"{not json}", "text", "{not json}", R"({"charCount":10,"wordCount":2})"},
+                    TypeCase{repeat("[", 128) + repeat("]", 128), "text", repeat("[", 50) + "...",
+                             R"({"charCount":256,"wordCount":1})"},
+                    TypeCase{"[1,2] [3]", "text", "[1,2] [3]", R"({"charCount":9,"wordCount":2})"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Url, DetectContentType,
@@ -142,24 +140,23 @@ TEST(DetectContentType, ColourForms) {
 
 INSTANTIATE_TEST_SUITE_P(
     IpHash, DetectContentType,
-    testing::Values(
-        TypeCase{"192.168.1.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
-        TypeCase{"10.0.0.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
-        TypeCase{"127.0.0.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
-        TypeCase{"172.16.0.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
-        TypeCase{"172.031.0.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
-        TypeCase{"010.1.1.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
-        TypeCase{"172.32.0.1", "ip", "IPv4 \u2022 Public", R"({"isPrivate":false,"version":4})"},
-        TypeCase{"169.254.1.1", "ip", "IPv4 \u2022 Public", R"({"isPrivate":false,"version":4})"},
-        TypeCase{"8.8.8.8", "ip", "IPv4 \u2022 Public", R"({"isPrivate":false,"version":4})"},
-        TypeCase{"256.1.1.1", "text", "256.1.1.1", R"({"charCount":9,"wordCount":1})"},
-        TypeCase{"::1", "ip", "IPv6", R"({"version":6})"},
-        TypeCase{"fe80::", "ip", "IPv6", R"({"version":6})"},
-        TypeCase{"2001:0db8:85a3:0000:0000:8a2e:0370:7334", "ip", "IPv6", R"({"version":6})"},
-        TypeCase{"2001:db8::1", "text", "2001:db8::1", R"({"charCount":11,"wordCount":1})"},
-        TypeCase{repeat("a1", 16), "hash", "MD5 Hash", R"({"type":"MD5"})"},
-        TypeCase{repeat("B2", 20), "hash", "SHA-1 Hash", R"({"type":"SHA-1"})"},
-        TypeCase{repeat("c3", 32), "hash", "SHA-256 Hash", R"({"type":"SHA-256"})"}));
+    testing::Values(TypeCase{"192.168.1.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
+                    TypeCase{"10.0.0.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
+                    TypeCase{"127.0.0.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
+                    TypeCase{"172.16.0.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
+                    TypeCase{"172.031.0.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
+                    TypeCase{"010.1.1.1", "ip", "IPv4 \u2022 Private", R"({"isPrivate":true,"version":4})"},
+                    TypeCase{"172.32.0.1", "ip", "IPv4 \u2022 Public", R"({"isPrivate":false,"version":4})"},
+                    TypeCase{"169.254.1.1", "ip", "IPv4 \u2022 Public", R"({"isPrivate":false,"version":4})"},
+                    TypeCase{"8.8.8.8", "ip", "IPv4 \u2022 Public", R"({"isPrivate":false,"version":4})"},
+                    TypeCase{"256.1.1.1", "text", "256.1.1.1", R"({"charCount":9,"wordCount":1})"},
+                    TypeCase{"::1", "ip", "IPv6", R"({"version":6})"},
+                    TypeCase{"fe80::", "ip", "IPv6", R"({"version":6})"},
+                    TypeCase{"2001:0db8:85a3:0000:0000:8a2e:0370:7334", "ip", "IPv6", R"({"version":6})"},
+                    TypeCase{"2001:db8::1", "text", "2001:db8::1", R"({"charCount":11,"wordCount":1})"},
+                    TypeCase{repeat("a1", 16), "hash", "MD5 Hash", R"({"type":"MD5"})"},
+                    TypeCase{repeat("B2", 20), "hash", "SHA-1 Hash", R"({"type":"SHA-1"})"},
+                    TypeCase{repeat("c3", 32), "hash", "SHA-256 Hash", R"({"type":"SHA-256"})"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Base64Cron, DetectContentType,
@@ -252,11 +249,14 @@ TEST(DetectContent, HostileInputStillYieldsAResult) {
   for (const Case& c : std::initializer_list<Case>{
            {"deep array", repeat("[", 1 << 20) + repeat("]", 1 << 20), "text"},
            {"deep object", repeat("{\"a\":", 1 << 18) + "1" + repeat("}", 1 << 18), "text"},
-           {"wide object", "{" + [] {
-              std::string members;
-              for (int i = 0; i < 200000; ++i) members += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":[1]";
-              return members;
-            }() + "}",
+           {"wide object",
+            "{" +
+                [] {
+                  std::string members;
+                  for (int i = 0; i < 200000; ++i) members += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":[1]";
+                  return members;
+                }() +
+                "}",
             "json"},
            {"long base64", repeat("QUJD", 1 << 20), "base64"},
            {"long digits", repeat("1", (1 << 22) + 1), "text"},

@@ -12,7 +12,6 @@ namespace {
 
 using namespace testing_support;
 
-
 std::string token(std::string_view payload_json, std::string_view header_json = R"({"alg":"HS256","typ":"JWT"})") {
   return b64url(header_json) + "." + b64url(payload_json) + ".c2lnbmF0dXJl";
 }
@@ -24,14 +23,17 @@ json::Value decoded(const std::string& t) {
 }
 
 TEST(DecodeJwt, FullRecordInNameOrder) {
-  auto record = decode_jwt(token(R"({"sub":"user-1","iss":"https://issuer","aud":["a","b"],"exp":1704067200,"iat":1700000000,"nbf":1600000000})"),
-                           kFixedNow);
+  auto record = decode_jwt(
+      token(
+          R"({"sub":"user-1","iss":"https://issuer","aud":["a","b"],"exp":1704067200,"iat":1700000000,"nbf":1600000000})"),
+      kFixedNow);
   ASSERT_TRUE(record) << record.error();
-  EXPECT_EQ(json::write(*record),
-            R"({"audience":["a","b"],"expiresAt":"2024-01-01T00:00:00+00:00","header":{"alg":"HS256","typ":"JWT"},)"
-            R"("isExpired":false,"isNotYetValid":false,"issuedAt":"2023-11-14T22:13:20+00:00","issuer":"https://issuer",)"
-            R"("payload":{"aud":["a","b"],"exp":1704067200,"iat":1700000000,"iss":"https://issuer","nbf":1600000000,"sub":"user-1"},)"
-            R"("subject":"user-1"})");
+  EXPECT_EQ(
+      json::write(*record),
+      R"({"audience":["a","b"],"expiresAt":"2024-01-01T00:00:00+00:00","header":{"alg":"HS256","typ":"JWT"},)"
+      R"("isExpired":false,"isNotYetValid":false,"issuedAt":"2023-11-14T22:13:20+00:00","issuer":"https://issuer",)"
+      R"("payload":{"aud":["a","b"],"exp":1704067200,"iat":1700000000,"iss":"https://issuer","nbf":1600000000,"sub":"user-1"},)"
+      R"("subject":"user-1"})");
 }
 
 TEST(DecodeJwt, ExpiryAgainstTheCurrentSecond) {
@@ -44,7 +46,7 @@ TEST(DecodeJwt, ExpiryAgainstTheCurrentSecond) {
            {R"({"exp":1699999999})", true, "2023-11-14T22:13:19+00:00"},
            {R"({"exp":1700000000})", false, "2023-11-14T22:13:20+00:00"},
            {R"({})", false, nullptr},
-           {R"({"exp":1.7e9})", false, nullptr},      // not an integer: missing
+           {R"({"exp":1.7e9})", false, nullptr},  // not an integer: missing
            {R"({"exp":1700000000.0})", false, nullptr},
            {R"({"exp":"1600000000"})", false, nullptr},
            {R"({"exp":-99999999999999})", true, nullptr},        // before year 0: no date
@@ -95,7 +97,8 @@ TEST(DecodeJwt, Faults) {
            {"eyJhb." + header + ".x", "Base64 decode error: Invalid input length: 5"},
            {header + ".e*Jh.x", "Base64 decode error: Invalid symbol 42, offset 1."},
            {header + "." + b64url("not json") + ".x", "JSON parse error: expected ident at line 1 column 2"},
-           {b64url("{") + "." + b64url("not json") + ".x", "JSON parse error: EOF while parsing an object at line 1 column 1"},
+           {b64url("{") + "." + b64url("not json") + ".x",
+            "JSON parse error: EOF while parsing an object at line 1 column 1"},
        }) {
     auto record = decode_jwt(c.token, kFixedNow);
     ASSERT_FALSE(record) << c.token;

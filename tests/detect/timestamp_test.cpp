@@ -34,7 +34,8 @@ TEST(ParseTimestamp, Renderings) {
     std::int64_t unix_seconds, unix_ms;
   };
   for (const Case& c : std::initializer_list<Case>{
-           {"1700000000123", "2023-11-14T22:13:20.123+00:00", "November 14, 2023 at 10:13 PM", 1700000000, 1700000000123},
+           {"1700000000123", "2023-11-14T22:13:20.123+00:00", "November 14, 2023 at 10:13 PM", 1700000000,
+            1700000000123},
            {"1700000000000", "2023-11-14T22:13:20+00:00", "November 14, 2023 at 10:13 PM", 1700000000, 1700000000000},
            {"10000000000", "2286-11-20T17:46:40+00:00", "November 20, 2286 at 05:46 PM", 10000000000, 10000000000},
            {"10000000001", "1970-04-26T17:46:40.001+00:00", "April 26, 1970 at 05:46 PM", 10000000, 10000000001},
@@ -54,8 +55,9 @@ TEST(ParseTimestamp, Renderings) {
 }
 
 TEST(ParseTimestamp, Faults) {
-  for (std::string_view text : {"", "1e9", " 1700000000", "1700000000 ", "+", "-", "+-1", "12a", "1_000", "\u0661\u0662",
-                                "9223372036854775808", "-9223372036854775809", "99999999999999999999"}) {
+  for (std::string_view text :
+       {"", "1e9", " 1700000000", "1700000000 ", "+", "-", "+-1", "12a", "1_000", "\u0661\u0662", "9223372036854775808",
+        "-9223372036854775809", "99999999999999999999"}) {
     auto record = parse_timestamp(text, kFixedNow);
     ASSERT_FALSE(record) << text;
     EXPECT_EQ(record.error(), "Invalid timestamp") << text;
@@ -73,10 +75,22 @@ TEST(ParseTimestamp, RelativeToTheInjectedNow) {
     std::string relative;
   };
   for (const Case& c : std::initializer_list<Case>{
-           {0, "just now"},          {-30, "just now"},        {30, "just now"},         {-59, "just now"},
-           {-60, "1 minute ago"},    {-90, "1 minute ago"},    {60, "in 1 minute"},      {-3599, "59 minutes ago"},
-           {-3600, "1 hour ago"},    {9000, "in 2 hours"},     {-7200, "2 hours ago"},   {-86399, "23 hours ago"},
-           {-90000, "1 day ago"},    {3 * 86400, "in 3 days"}, {86400, "in 1 day"},      {-400 * 86400, "400 days ago"},
+           {0, "just now"},
+           {-30, "just now"},
+           {30, "just now"},
+           {-59, "just now"},
+           {-60, "1 minute ago"},
+           {-90, "1 minute ago"},
+           {60, "in 1 minute"},
+           {-3599, "59 minutes ago"},
+           {-3600, "1 hour ago"},
+           {9000, "in 2 hours"},
+           {-7200, "2 hours ago"},
+           {-86399, "23 hours ago"},
+           {-90000, "1 day ago"},
+           {3 * 86400, "in 3 days"},
+           {86400, "in 1 day"},
+           {-400 * 86400, "400 days ago"},
        }) {
     std::string text = std::to_string(kNow + c.offset_seconds);
     EXPECT_EQ(*parsed(text).find("relative"), json::Value(c.relative)) << c.offset_seconds;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -236,7 +236,10 @@ TEST(JsonReader, WhitespaceIsOnlySpaceTabLineFeedAndCarriageReturn) {
   EXPECT_TRUE(parse(" \t\r\n[ 1 ,\t2 ]\r\n ").has_value());
   EXPECT_EQ(parse("\f1").error(), "expected value at line 1 column 1");
   EXPECT_EQ(parse("1\v").error(), "trailing characters at line 1 column 2");
-  EXPECT_EQ(parse("\xC2\xA0" "1").error(), "expected value at line 1 column 1");
+  EXPECT_EQ(parse("\xC2\xA0"
+                  "1")
+                .error(),
+            "expected value at line 1 column 1");
 }
 
 TEST(JsonReader, ScalarsAtTopLevel) {

@@ -41,19 +41,35 @@ class Untidy {
   }
 
   void string(std::string& out) {
-    static const char* const kPieces[] = {"a",  "b",       "ab",       "\\u0061", "\\n",    "\\/",     "\\\"",
-                                          "é",  "\\u00e9", "\\ud83d\\ude00", "😀", "\\u0001", "z", "\x7f",
-                                          "A",  "key",     "\\\\",     " ",       "\\t",    "\\u007F", "0"};
+    static const char* const kPieces[] = {
+        "a", "b",    "ab", "\\u0061", "\\n",  "\\/", "\\\"", "é",       "\\u00e9", "\\ud83d\\ude00", "😀", "\\u0001",
+        "z", "\x7f", "A",  "key",     "\\\\", " ",   "\\t",  "\\u007F", "0"};
     out.push_back('"');
     for (std::uint64_t i = 0, n = below(4); i < n; ++i) out += kPieces[below(std::size(kPieces))];
     out.push_back('"');
   }
 
   void number(std::string& out) {
-    static const char* const kNumbers[] = {"0",    "-0",   "1",     "-1",        "42",   "1.0",     "1.50",
-                                           "1e2",  "1E-7", "-0.0",  "0.00001",   "1e16", "123.456", "2.5e+3",
-                                           "18446744073709551615",  "18446744073709551616",
-                                           "-9223372036854775808",  "-9223372036854775809", "1e-400", "0.1e1"};
+    static const char* const kNumbers[] = {"0",
+                                           "-0",
+                                           "1",
+                                           "-1",
+                                           "42",
+                                           "1.0",
+                                           "1.50",
+                                           "1e2",
+                                           "1E-7",
+                                           "-0.0",
+                                           "0.00001",
+                                           "1e16",
+                                           "123.456",
+                                           "2.5e+3",
+                                           "18446744073709551615",
+                                           "18446744073709551616",
+                                           "-9223372036854775808",
+                                           "-9223372036854775809",
+                                           "1e-400",
+                                           "0.1e1"};
     out += kNumbers[below(std::size(kNumbers))];
   }
 
@@ -63,9 +79,11 @@ class Untidy {
     switch (kind) {
       case 0: out += "null"; break;
       case 1: out += below(2) ? "true" : "false"; break;
-      case 2: case 3: number(out); break;
+      case 2:
+      case 3: number(out); break;
       case 4: string(out); break;
-      case 5: case 6: {
+      case 5:
+      case 6: {
         out.push_back('{');
         for (std::uint64_t i = 0, n = below(6); i < n; ++i) {
           if (i > 0) out.push_back(',');

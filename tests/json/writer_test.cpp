@@ -49,8 +49,9 @@ TEST(JsonWriter, CompactAndPrettyForms) {
       {"5e-324", "5e-324", "5e-324"},
       {"true", "true", "true"},
       {"null", "null", "null"},
-      {R"("\"\\\/\b\f\n\r\t\u0001\u001F\u007f")", R"("\"\\/\b\f\n\r\t\u0001\u001f)"
-                                                      "\x7F\"",
+      {R"("\"\\\/\b\f\n\r\t\u0001\u001F\u007f")",
+       R"("\"\\/\b\f\n\r\t\u0001\u001f)"
+       "\x7F\"",
        R"("\"\\/\b\f\n\r\t\u0001\u001f)"
        "\x7F\""},
       {R"("\u00e9 \ud83d\ude00 </script>")", "\"\xC3\xA9 \xF0\x9F\x98\x80 </script>\"",

@@ -30,18 +30,47 @@ std::string bullets(std::size_t n) {
 TEST(SecretPatterns, HoldsTheFortyOneLabelsInPriorityOrder) {
   std::vector<std::string> labels;
   for (const SecretPattern& entry : SECRET_PATTERNS()) labels.emplace_back(entry.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{
-                        "AWS Access Key ID", "AWS Secret Access Key", "GitHub Personal Access Token",
-                        "GitHub OAuth Access Token", "GitHub App Token", "GitHub Refresh Token",
-                        "GitHub Fine-Grained Token", "GitLab Personal Access Token", "Slack Bot Token",
-                        "Slack User Token", "Slack App Token", "Slack Webhook URL", "Stripe Secret Key",
-                        "Stripe Restricted Key", "Stripe Test Key", "OpenAI API Key", "OpenAI Project Key",
-                        "Anthropic API Key", "Google API Key", "Google OAuth Client Secret", "Azure Storage Key",
-                        "Twilio API Key", "SendGrid API Key", "Mailchimp API Key", "Discord Bot Token",
-                        "Discord Webhook URL", "Shopify Access Token", "Shopify Shared Secret", "NPM Token",
-                        "PyPI API Token", "Sentry DSN", "PostgreSQL Connection String", "MySQL Connection String",
-                        "MongoDB Connection String", "Redis URL", "SSH Private Key", "PGP Private Key",
-                        "Generic API Key", "Generic Secret Key", "Generic Access Token", "Generic Bearer Token"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"AWS Access Key ID",
+                                              "AWS Secret Access Key",
+                                              "GitHub Personal Access Token",
+                                              "GitHub OAuth Access Token",
+                                              "GitHub App Token",
+                                              "GitHub Refresh Token",
+                                              "GitHub Fine-Grained Token",
+                                              "GitLab Personal Access Token",
+                                              "Slack Bot Token",
+                                              "Slack User Token",
+                                              "Slack App Token",
+                                              "Slack Webhook URL",
+                                              "Stripe Secret Key",
+                                              "Stripe Restricted Key",
+                                              "Stripe Test Key",
+                                              "OpenAI API Key",
+                                              "OpenAI Project Key",
+                                              "Anthropic API Key",
+                                              "Google API Key",
+                                              "Google OAuth Client Secret",
+                                              "Azure Storage Key",
+                                              "Twilio API Key",
+                                              "SendGrid API Key",
+                                              "Mailchimp API Key",
+                                              "Discord Bot Token",
+                                              "Discord Webhook URL",
+                                              "Shopify Access Token",
+                                              "Shopify Shared Secret",
+                                              "NPM Token",
+                                              "PyPI API Token",
+                                              "Sentry DSN",
+                                              "PostgreSQL Connection String",
+                                              "MySQL Connection String",
+                                              "MongoDB Connection String",
+                                              "Redis URL",
+                                              "SSH Private Key",
+                                              "PGP Private Key",
+                                              "Generic API Key",
+                                              "Generic Secret Key",
+                                              "Generic Access Token",
+                                              "Generic Bearer Token"}));
 }
 
 struct RowCase {
@@ -66,11 +95,14 @@ std::vector<RowCase> row_cases() {
       {"GitLab Personal Access Token", "glpat-" + cycle("aB3-", 20) + " x", "glpat-" + cycle("aB3-", 20),
        "glpat-" + cycle("aB3-", 19)},
       {"Slack Bot Token", "xoxb-" + digits(10) + "-" + digits(13) + "-" + alnum(24),
-       "xoxb-" + digits(10) + "-" + digits(13) + "-" + alnum(24), "xoxb-" + digits(9) + "-" + digits(13) + "-" + alnum(24)},
+       "xoxb-" + digits(10) + "-" + digits(13) + "-" + alnum(24),
+       "xoxb-" + digits(9) + "-" + digits(13) + "-" + alnum(24)},
       {"Slack User Token", "xoxp-" + digits(12) + "-" + digits(12) + "-" + alnum(24),
-       "xoxp-" + digits(12) + "-" + digits(12) + "-" + alnum(24), "xoxp-" + digits(12) + "-" + digits(12) + "-" + alnum(23)},
+       "xoxp-" + digits(12) + "-" + digits(12) + "-" + alnum(24),
+       "xoxp-" + digits(12) + "-" + digits(12) + "-" + alnum(23)},
       {"Slack App Token", "xapp-1-" + upper(11) + "-" + digits(12) + "-" + alnum(64),
-       "xapp-1-" + upper(11) + "-" + digits(12) + "-" + alnum(64), "xapp-1-" + upper(11) + "-" + digits(12) + "-" + alnum(63)},
+       "xapp-1-" + upper(11) + "-" + digits(12) + "-" + alnum(64),
+       "xapp-1-" + upper(11) + "-" + digits(12) + "-" + alnum(63)},
       {"Slack Webhook URL", "https://hooks.slack.com/services/T0A1B2/B3C4D5/" + alnum(24) + " ok",
        "https://hooks.slack.com/services/T0A1B2/B3C4D5/" + alnum(24),
        "http://hooks.slack.com/services/T0A1B2/B3C4D5/" + alnum(24)},
@@ -90,8 +122,8 @@ std::vector<RowCase> row_cases() {
       {"SendGrid API Key", "SG." + word(22) + "." + word(43), "SG." + word(22) + "." + word(43),
        "SG." + word(22) + "." + word(42)},
       {"Mailchimp API Key", hex(32) + "-us21", hex(32) + "-us21", hex(32) + "-eu21"},
-      {"Discord Bot Token", "M" + alnum(25) + "." + word(6) + "." + word(27), "M" + alnum(25) + "." + word(6) + "." + word(27),
-       "M" + alnum(25) + "." + word(5) + "." + word(27)},
+      {"Discord Bot Token", "M" + alnum(25) + "." + word(6) + "." + word(27),
+       "M" + alnum(25) + "." + word(6) + "." + word(27), "M" + alnum(25) + "." + word(5) + "." + word(27)},
       {"Discord Webhook URL", "https://discordapp.com/api/webhooks/1234/" + word(30),
        "https://discordapp.com/api/webhooks/1234/" + word(30), "https://discord.gg/api/webhooks/1234/" + word(30)},
       {"Shopify Access Token", "shpat_" + hex(32), "shpat_" + hex(32), "shpat_" + hex(31)},
@@ -107,7 +139,8 @@ std::vector<RowCase> row_cases() {
       {"MongoDB Connection String", "mongodb+srv://admin:pa55@cluster0.example.net/db?w=1 next",
        "mongodb+srv://admin:pa55@cluster0.example.net/db?w=1", "mongodb://localhost:27017/db"},
       {"Redis URL", "redis://:hunter2@cache:6379/0", "redis://:hunter2@cache:6379/0", "redis://cache:6379/0"},
-      {"SSH Private Key", "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n-----END OPENSSH PRIVATE KEY-----",
+      {"SSH Private Key",
+       "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n-----END OPENSSH PRIVATE KEY-----",
        "-----BEGIN OPENSSH PRIVATE KEY-----", "-----BEGIN PUBLIC KEY-----\nMIIBIjANBgkq\n-----END PUBLIC KEY-----"},
       {"PGP Private Key", "-----BEGIN PGP PRIVATE KEY BLOCK-----\n\nlQOYBF\n", "-----BEGIN PGP PRIVATE KEY BLOCK-----",
        "-----BEGIN PGP PUBLIC KEY BLOCK-----\n\nmQENBF\n"},
@@ -178,8 +211,9 @@ TEST(FindSecret, ConnectionStringsStopAtThePathOrRunToTheEnd) {
 }
 
 TEST(FindSecret, NothingInPlainOrEmptyText) {
-  for (std::string_view text : {"", " ", "hello world", "{\"a\":1}", "https://example.com/?q=1", "eyJhbGciOi.eyJzdWIi.sig",
-                                "1700000000", "#ff0000", "550e8400-e29b-41d4-a716-446655440000"}) {
+  for (std::string_view text :
+       {"", " ", "hello world", "{\"a\":1}", "https://example.com/?q=1", "eyJhbGciOi.eyJzdWIi.sig", "1700000000",
+        "#ff0000", "550e8400-e29b-41d4-a716-446655440000"}) {
     EXPECT_FALSE(find_secret(text).has_value()) << text;
   }
 }

@@ -66,8 +66,9 @@ TEST(AutostartEntryPath, FollowsXdgConfigHome) {
 class XdgAutostartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("quillory-autostart-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() /
+            ("quillory-autostart-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     entry_ = autostart_entry_path(root_.c_str(), "/nonexistent");
   }

@@ -70,8 +70,14 @@ class Gate {
 
 class RecordingWindow final : public WindowService {
  public:
-  void show() override { calls += "show;"; visible = true; }
-  void hide() override { calls += "hide;"; visible = false; }
+  void show() override {
+    calls += "show;";
+    visible = true;
+  }
+  void hide() override {
+    calls += "hide;";
+    visible = false;
+  }
   void set_focus() override { calls += "focus;"; }
   void center() override { calls += "center;"; }
   bool is_visible() const override { return visible; }
@@ -98,9 +104,8 @@ class BridgeTest : public testing::Test {
     table_.add({"refuse", Mode::Sync, {}, [](const Args&) -> Result<json::Value> {
                   return fail("Invalid JSON: EOF while parsing a value at line 1 column 0");
                 }});
-    table_.add({"throws", Mode::Sync, {}, [](const Args&) -> Result<json::Value> {
-                  throw std::runtime_error("boom");
-                }});
+    table_.add(
+        {"throws", Mode::Sync, {}, [](const Args&) -> Result<json::Value> { throw std::runtime_error("boom"); }});
     table_.add({"bad_utf8", Mode::Sync, {}, [](const Args&) -> Result<json::Value> {
                   return json::Value(std::string("\xff\xfe"));
                 }});
@@ -279,7 +284,7 @@ TEST_F(BridgeTest, OpenerOpensOnlyWebMailAndPhoneAddresses) {
     EXPECT_EQ(answer.text, c.text) << c.url;
   }
   EXPECT_EQ(opener_.opened, (std::vector<std::string>{"https://example.com/a?b=1", "mailto:a@example.com",
-                                                       "tel:+15551234567", "https://unreachable.example/"}));
+                                                      "tel:+15551234567", "https://unreachable.example/"}));
   EXPECT_EQ(send_now(R"({"cmd": "shell:opener.open", "args": {}})").text,
             "Invalid argument url for command shell:opener.open: missing required key url");
 }
@@ -291,8 +296,9 @@ TEST_F(BridgeTest, ReadyServiceCallsItsHook) {
 
 TEST(EventScript, DetailIsWrittenAsJson) {
   json::Value detail = json::Object{{"text", "\"});alert(1);//</script>\xe2\x80\xa8\xe2\x80\xa9\n"}, {"n", 2}};
-  EXPECT_EQ(event_script("shortcut", detail).value(),
-            R"(window.dispatchEvent(new CustomEvent("quillory:shortcut", {detail: {"text":"\"});alert(1);//</script>\u2028\u2029\n","n":2}}));)");
+  EXPECT_EQ(
+      event_script("shortcut", detail).value(),
+      R"(window.dispatchEvent(new CustomEvent("quillory:shortcut", {detail: {"text":"\"});alert(1);//</script>\u2028\u2029\n","n":2}}));)");
   EXPECT_EQ(event_script("clipboard.changed", nullptr).value(),
             R"(window.dispatchEvent(new CustomEvent("quillory:clipboard.changed", {detail: null}));)");
 }

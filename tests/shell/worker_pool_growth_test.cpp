@@ -46,7 +46,11 @@ TEST(GrowingWorkerPool, StaysWithinItsBound) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> started{0};
-  for (int i = 0; i < 3; ++i) pool.submit([&started, released] { ++started; released.wait(); });
+  for (int i = 0; i < 3; ++i)
+    pool.submit([&started, released] {
+      ++started;
+      released.wait();
+    });
   while (started.load() < 2) std::this_thread::sleep_for(1ms);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(started.load(), 2);  // the third waits for a free thread

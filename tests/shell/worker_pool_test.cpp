@@ -20,8 +20,16 @@ TEST(WorkerPool, RunsTasksSideBySide) {
   std::shared_future<void> b = b_started.get_future().share();
   std::promise<void> a_done;
   std::promise<void> b_done;
-  pool.submit([&] { a_started.set_value(); b.wait(); a_done.set_value(); });
-  pool.submit([&] { b_started.set_value(); a.wait(); b_done.set_value(); });
+  pool.submit([&] {
+    a_started.set_value();
+    b.wait();
+    a_done.set_value();
+  });
+  pool.submit([&] {
+    b_started.set_value();
+    a.wait();
+    b_done.set_value();
+  });
   EXPECT_EQ(a_done.get_future().wait_for(10s), std::future_status::ready);
   EXPECT_EQ(b_done.get_future().wait_for(10s), std::future_status::ready);
   EXPECT_TRUE(pool.stop(1s));
@@ -33,7 +41,11 @@ TEST(WorkerPool, StopDropsQueuedTasks) {
   std::shared_future<void> released = release.get_future().share();
   std::promise<void> started;
   std::atomic<int> ran{0};
-  pool.submit([&] { started.set_value(); released.wait(); ++ran; });
+  pool.submit([&] {
+    started.set_value();
+    released.wait();
+    ++ran;
+  });
   pool.submit([&] { ++ran; });
   started.get_future().wait();
   std::thread releaser([&] {
@@ -53,7 +65,10 @@ TEST(WorkerPool, StopDoesNotWaitForeverOnABlockedTask) {
   auto release = std::make_shared<std::promise<void>>();
   std::shared_future<void> released = release->get_future().share();
   std::promise<void> started;
-  pool->submit([&started, released] { started.set_value(); released.wait(); });
+  pool->submit([&started, released] {
+    started.set_value();
+    released.wait();
+  });
   started.get_future().wait();
   auto begin = std::chrono::steady_clock::now();
   EXPECT_FALSE(pool->stop(100ms));

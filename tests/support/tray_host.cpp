@@ -39,9 +39,7 @@ struct Item {
 GDBusConnection* connection = nullptr;
 std::vector<Item> items;
 
-void say(const std::string& line) {
-  std::cout << line << std::endl;
-}
+void say(const std::string& line) { std::cout << line << std::endl; }
 
 std::string json_string(const std::string& text) {
   std::string out = "\"";
@@ -69,8 +67,8 @@ void on_method(GDBusConnection*, const gchar* sender, const gchar*, const gchar*
     Item item = service[0] == '/' ? Item{sender, service} : Item{service, "/StatusNotifierItem"};
     items.push_back(item);
     g_dbus_connection_emit_signal(connection, nullptr, "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
-                                  "StatusNotifierItemRegistered",
-                                  g_variant_new("(s)", (item.bus + item.path).c_str()), nullptr);
+                                  "StatusNotifierItemRegistered", g_variant_new("(s)", (item.bus + item.path).c_str()),
+                                  nullptr);
     say("item " + item.bus + " " + item.path);
   }
   g_dbus_method_invocation_return_value(invocation, nullptr);
@@ -105,9 +103,10 @@ std::string string_property(const Item& item, const char* name, std::string& err
   if (reply == nullptr) return {};
   GVariant* value = nullptr;
   g_variant_get(reply, "(v)", &value);
-  std::string text = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) || g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH)
-                         ? g_variant_get_string(value, nullptr)
-                         : "";
+  std::string text =
+      g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) || g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH)
+          ? g_variant_get_string(value, nullptr)
+          : "";
   g_variant_unref(value);
   g_variant_unref(reply);
   return text;
@@ -175,9 +174,9 @@ std::string run(const std::string& line) {
     std::string menu = string_property(item, "Menu", error_text);
     for (const MenuEntry& entry : entries) {
       if (entry.label != label) continue;
-      GVariant* reply = call(item, menu.c_str(), "com.canonical.dbusmenu", "Event",
-                             g_variant_new("(isvu)", entry.id, "clicked", g_variant_new_int32(0), 0u), nullptr,
-                             error_text);
+      GVariant* reply =
+          call(item, menu.c_str(), "com.canonical.dbusmenu", "Event",
+               g_variant_new("(isvu)", entry.id, "clicked", g_variant_new_int32(0), 0u), nullptr, error_text);
       if (reply == nullptr) return "error " + error_text;
       g_variant_unref(reply);
       return "ok";

@@ -44,7 +44,7 @@ struct Fault {
 const Fault kFaults[] = {
     {"Zm9v\nYmFy", "Invalid symbol 10, offset 4."},
     {"Zm9vYmFy\n", "Invalid symbol 10, offset 8."},  // stray last byte before length
-    {"!m9vY", "Invalid symbol 33, offset 0."},  // length 5, last byte a symbol: body first
+    {"!m9vY", "Invalid symbol 33, offset 0."},       // length 5, last byte a symbol: body first
     {"Zm9vY", "Invalid input length: 5"},
     {"Z", "Invalid input length: 1"},
     {"Zm9vYmFyZ", "Invalid input length: 9"},
@@ -53,7 +53,7 @@ const Fault kFaults[] = {
     {"Zg===", "Invalid symbol 61, offset 2."},  // padding inside an earlier quad
     {"Zm9v====", "Invalid symbol 61, offset 4."},
     {"Zm9vZ===", "Invalid symbol 61, offset 5."},
-    {"Zg=a", "Invalid symbol 61, offset 2."},  // symbol after padding names the first pad
+    {"Zg=a", "Invalid symbol 61, offset 2."},      // symbol after padding names the first pad
     {"Zm==Zm9v", "Invalid symbol 61, offset 2."},  // padding in the middle
     {"Zg", "Invalid padding"},
     {"Zg=", "Invalid padding"},
@@ -61,7 +61,7 @@ const Fault kFaults[] = {
     {"Zm9vZm9", "Invalid padding"},
     {"Zh==", "Invalid last symbol 104, offset 1."},  // surplus bits set
     {"Zm9=", "Invalid last symbol 57, offset 2."},
-    {"Zm9vYmF5", ""},  // a full quad has no surplus bits: fine
+    {"Zm9vYmF5", ""},                          // a full quad has no surplus bits: fine
     {"Zm-v", "Invalid symbol 45, offset 2."},  // URL-safe alphabet
     {"Zm_v", "Invalid symbol 95, offset 2."},
     {"Zm9v Zm9v", "Invalid symbol 32, offset 4."},

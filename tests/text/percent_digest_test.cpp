@@ -35,16 +35,15 @@ TEST(Digest, PublishedVectors) {
     const json::Array& pairs = testing::vector_pairs(family.key);
     EXPECT_EQ(pairs.size(), family.count) << family.key;
     for (const json::Value& pair : pairs) {
-      EXPECT_EQ(hex_digest(family.kind, pair.as_array()[0].as_string()),
-                pair.as_array()[1].as_string())
+      EXPECT_EQ(hex_digest(family.kind, pair.as_array()[0].as_string()), pair.as_array()[1].as_string())
           << family.key << " of " << pair.as_array()[0].as_string();
     }
   }
 }
 
 TEST(Digest, MillionRepetitions) {
-  for (auto [key, kind] : {std::pair{"sha1_repeated", DigestKind::Sha1},
-                           std::pair{"sha256_repeated", DigestKind::Sha256}}) {
+  for (auto [key, kind] :
+       {std::pair{"sha1_repeated", DigestKind::Sha1}, std::pair{"sha256_repeated", DigestKind::Sha256}}) {
     const json::Array& rows = testing::vector_pairs(key);
     ASSERT_EQ(rows.size(), 1u) << key;
     const json::Array& row = rows[0].as_array();

@@ -6,8 +6,8 @@ namespace quillory::text {
 namespace {
 
 TEST(Unicode, WhiteSpaceIsTheUnicodeProperty) {
-  for (char32_t c : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680',
-                     U'\u2000', U'\u200A', U'\u2028', U'\u2029', U'\u202F', U'\u205F', U'\u3000'}) {
+  for (char32_t c : {U'\t', U'\n', U'\v', U'\f', U'\r', U' ', U'\u0085', U'\u00A0', U'\u1680', U'\u2000', U'\u200A',
+                     U'\u2028', U'\u2029', U'\u202F', U'\u205F', U'\u3000'}) {
     EXPECT_TRUE(is_white_space(c)) << static_cast<unsigned>(c);
   }
   // Not White_Space, though some libraries count them: the information
@@ -43,8 +43,14 @@ TEST(Unicode, FullCaseMappings) {
 }
 
 TEST(Unicode, CaseMappingCopiesBytesThatAreNotUtf8) {
-  EXPECT_EQ(to_upper("a\xFF" "b\xE2\x82"), "A\xFF" "B\xE2\x82");
-  EXPECT_EQ(to_lower("A\xC0\xAF" "B"), "a\xC0\xAF" "b");
+  EXPECT_EQ(to_upper("a\xFF"
+                     "b\xE2\x82"),
+            "A\xFF"
+            "B\xE2\x82");
+  EXPECT_EQ(to_lower("A\xC0\xAF"
+                     "B"),
+            "a\xC0\xAF"
+            "b");
 }
 
 TEST(Unicode, SingleCharacterMappingsHaveNoContext) {

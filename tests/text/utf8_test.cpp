@@ -25,8 +25,8 @@ const FaultCase kFaults[] = {
     {"\xE2\x28\xA1", "invalid utf-8 sequence of 1 bytes from index 0"},
     {"\xE2\x82\x28", "invalid utf-8 sequence of 2 bytes from index 0"},
     {"\xF0\x9F\x98\x28", "invalid utf-8 sequence of 3 bytes from index 0"},
-    {"\xE0\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},   // overlong 3-byte
-    {"x\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 1"},  // surrogate
+    {"\xE0\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},      // overlong 3-byte
+    {"x\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 1"},     // surrogate
     {"\xF4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // above U+10FFFF
     {"\xF5", "invalid utf-8 sequence of 1 bytes from index 0"},
     {"\xE0", "incomplete utf-8 byte sequence from index 0"},
@@ -45,7 +45,9 @@ TEST(Utf8, FaultsAreLocatedAndDescribed) {
 
 TEST(Utf8, DecoderStepsOverEachIllFormedSubpartOnce) {
   // Each maximal ill-formed subsequence is one unit: F0 9F 98 (cut short), C3, FF.
-  std::string bytes = "a\xF0\x9F\x98" "b\xC3\xFF\xC3\xA9";
+  std::string bytes =
+      "a\xF0\x9F\x98"
+      "b\xC3\xFF\xC3\xA9";
   std::vector<std::pair<char32_t, std::size_t>> units;
   std::vector<bool> valid;
   for (std::size_t at = 0; at < bytes.size();) {
@@ -54,11 +56,13 @@ TEST(Utf8, DecoderStepsOverEachIllFormedSubpartOnce) {
     valid.push_back(step.valid);
     at += step.size;
   }
-  std::vector<std::pair<char32_t, std::size_t>> expected = {
-      {'a', 1}, {0xFFFD, 3}, {'b', 1}, {0xFFFD, 1}, {0xFFFD, 1}, {0xE9, 2}};
+  std::vector<std::pair<char32_t, std::size_t>> expected = {{'a', 1},    {0xFFFD, 3}, {'b', 1},
+                                                            {0xFFFD, 1}, {0xFFFD, 1}, {0xE9, 2}};
   EXPECT_EQ(units, expected);
   EXPECT_EQ(valid, (std::vector<bool>{true, false, true, false, false, true}));
-  EXPECT_EQ(to_valid_utf8(bytes), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9");
+  EXPECT_EQ(to_valid_utf8(bytes),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9");
 }
 
 TEST(Utf8, PreviousBoundaryFindsWholeCharactersOrSingleStrayBytes) {

@@ -20,27 +20,42 @@ INSTANTIATE_TEST_SUITE_P(
     NotUtf8, CatalogueCase,
     ::testing::Values(
         Case{"trim", " \xFF\t", "\xFF"},
-        Case{"reverse", "ab\xFF\xC3\xA9\xE2\x82", "\xE2\x82\xC3\xA9\xFF" "ba"},
-        Case{"to_uppercase", "a\xFF" "b\xC0\xAF", "A\xFF" "B\xC0\xAF"},
+        Case{"reverse", "ab\xFF\xC3\xA9\xE2\x82",
+             "\xE2\x82\xC3\xA9\xFF"
+             "ba"},
+        Case{"to_uppercase",
+             "a\xFF"
+             "b\xC0\xAF",
+             "A\xFF"
+             "B\xC0\xAF"},
         Case{"to_lowercase", "A\xE2\x82", "a\xE2\x82"},
-        Case{"to_title_case", "\xFF" "aB cD", "\xFF" "ab Cd"},
-        Case{"to_snake_case", "A\xFF" "B", "a\xFF_b"},
+        Case{"to_title_case",
+             "\xFF"
+             "aB cD",
+             "\xFF"
+             "ab Cd"},
+        Case{"to_snake_case",
+             "A\xFF"
+             "B",
+             "a\xFF_b"},
         Case{"to_kebab_case", "\xFF_A", "\xFF--a"},
-        Case{"to_camel_case", "X_\xFF" "A", "x\xFF" "a"},
+        Case{"to_camel_case",
+             "X_\xFF"
+             "A",
+             "x\xFF"
+             "a"},
         Case{"sort_lines", "\xFF\na\r\n\xC3", "a\n\xC3\n\xFF"},
         Case{"wrap_lines", std::string(81, '\xFF'), std::string(80, '\xFF') + "\n\xFF"},
-        Case{"remove_whitespace", "\xFF \xFF", "\xFF\xFF"},
-        Case{"remove_empty_lines", "\xFF\n \n", "\xFF"},
-        Case{"remove_duplicate_lines", "\xFF\n\xFF\n\xFE", "\xFF\n\xFE"},
-        Case{"count_chars", "\xFF", "1"},
-        Case{"count_words", "\xFF \xFF\xFE", "2"},
-        Case{"count_lines", "\xFF\n\xFF", "2"},
+        Case{"remove_whitespace", "\xFF \xFF", "\xFF\xFF"}, Case{"remove_empty_lines", "\xFF\n \n", "\xFF"},
+        Case{"remove_duplicate_lines", "\xFF\n\xFF\n\xFE", "\xFF\n\xFE"}, Case{"count_chars", "\xFF", "1"},
+        Case{"count_words", "\xFF \xFF\xFE", "2"}, Case{"count_lines", "\xFF\n\xFF", "2"},
         Case{"extract_urls", "https://a.b/\xFFz https://c.d", "https://a.b/\nhttps://c.d"},
-        Case{"extract_emails", "\xFF" "a@b.cd\xFF", "a@b.cd"},
-        Case{"encode_base64", "\xFF", "/w=="},
-        Case{"encode_url", "\xFF", "%FF"},
-        Case{"html_encode", "<\xFF>", "&lt;\xFF&gt;"},
-        Case{"html_decode", "&lt;\xFF", "<\xFF"},
+        Case{"extract_emails",
+             "\xFF"
+             "a@b.cd\xFF",
+             "a@b.cd"},
+        Case{"encode_base64", "\xFF", "/w=="}, Case{"encode_url", "\xFF", "%FF"},
+        Case{"html_encode", "<\xFF>", "&lt;\xFF&gt;"}, Case{"html_decode", "&lt;\xFF", "<\xFF"},
         Case{"escape_string", "\xFF\"", "\xFF\\\""},
         Case{"unescape_string", "\\\xFF\\u\xFF\xFF\xFF\xFF", "\\\xFF\\u\xFF\xFF\xFF\xFF"},
         Case{"sha256_hash", "\xFF", "a8100ae6aa1940d0b663bb31cd466142ebbdbd5187131b92d93818987832eb89"},
@@ -87,16 +102,15 @@ TEST(DeepJson, YamlOfDeepObjectsIndentsEveryLevel) {
   EXPECT_TRUE(yaml->ends_with("\n" + std::string(252, ' ') + "k: 1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    JsonLimits, CatalogueCase,
-    ::testing::Values(
-        failing("format_json", "1e400", reader_error("1e400")),
-        failing("minify_json", "[-1e309]", reader_error("[-1e309]")),
-        Case{"minify_json", "[1e308, -99999999999999999999, 5e-324]", "[1e308,-1e20,5e-324]"},
-        failing("format_json", R"("\ud800")", reader_error(R"("\ud800")")),
-        failing("json_to_yaml", R"(["\udc00x"])", reader_error(R"(["\udc00x"])")),
-        Case{"minify_json", R"("\ud83d\ude00")", "\"\U0001F600\""},
-        Case{"unescape_string", "\\ud800x\\udfff", "\\ud800x\\udfff"}));
+INSTANTIATE_TEST_SUITE_P(JsonLimits, CatalogueCase,
+                         ::testing::Values(failing("format_json", "1e400", reader_error("1e400")),
+                                           failing("minify_json", "[-1e309]", reader_error("[-1e309]")),
+                                           Case{"minify_json", "[1e308, -99999999999999999999, 5e-324]",
+                                                "[1e308,-1e20,5e-324]"},
+                                           failing("format_json", R"("\ud800")", reader_error(R"("\ud800")")),
+                                           failing("json_to_yaml", R"(["\udc00x"])", reader_error(R"(["\udc00x"])")),
+                                           Case{"minify_json", R"("\ud83d\ude00")", "\"\U0001F600\""},
+                                           Case{"unescape_string", "\\ud800x\\udfff", "\\ud800x\\udfff"}));
 
 TEST(JsonLimits, ReaderNamesTheFaults) {
   EXPECT_NE(reader_error("1e400").find("number out of range"), std::string::npos);
@@ -127,9 +141,10 @@ TEST(LongLine, SixteenMegabytesInOneLine) {
 // Random bytes through every operation, then the inverse pairs on random text.
 TEST(RandomInput, EveryOperationAnswersForAnyBytes) {
   std::mt19937 random(42);
-  const std::string alphabet[] = {"a", "Z", " ", "\n", "\r", "\t", "\\", "u", "0", "\"", "'", "&", "<",
-                                  "%", "=", "+", "_", "-", ":", "#", "{", "}", "[", "]", "\u00DF",
-                                  "\u03A3", "\u00A0", "\u3000", "\xFF", "\xC3", "\xE2\x82", "\xED\xA0\x80"};
+  const std::string alphabet[] = {"a",      "Z",      " ",      "\n",     "\r",   "\t",   "\\",       "u",
+                                  "0",      "\"",     "'",      "&",      "<",    "%",    "=",        "+",
+                                  "_",      "-",      ":",      "#",      "{",    "}",    "[",        "]",
+                                  "\u00DF", "\u03A3", "\u00A0", "\u3000", "\xFF", "\xC3", "\xE2\x82", "\xED\xA0\x80"};
   for (int round = 0; round < 300; ++round) {
     std::string content;
     for (int n = static_cast<int>(random() % 40); n > 0; --n) content += alphabet[random() % std::size(alphabet)];
@@ -142,8 +157,8 @@ TEST(RandomInput, EveryOperationAnswersForAnyBytes) {
 
 TEST(RandomInput, InversePairsRestoreValidText) {
   std::mt19937 random(7);
-  const std::string alphabet[] = {"a", "Z", " ", "\n", "\r", "\t", "\\", "u", "0", "\"", "'", "%",
-                                  "+", "\x01", "\x1B", "\x7F", "\u0085", "\u00E9", "\u20AC", "\U0001F600"};
+  const std::string alphabet[] = {"a", "Z", " ", "\n",   "\r",   "\t",   "\\",     "u",      "0",      "\"",
+                                  "'", "%", "+", "\x01", "\x1B", "\x7F", "\u0085", "\u00E9", "\u20AC", "\U0001F600"};
   for (int round = 0; round < 500; ++round) {
     std::string content;
     for (int n = static_cast<int>(random() % 30); n > 0; --n) content += alphabet[random() % std::size(alphabet)];

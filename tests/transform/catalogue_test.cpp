@@ -18,8 +18,9 @@ TEST(Catalogue, HasTheThirtyThreeNames) {
 }
 
 TEST(Catalogue, UnknownNamesAreReportedAsReceived) {
-  for (const std::string& name : std::initializer_list<std::string>{"Format_json", " format_json", "format_json ", "", "formatJson", "trim\n",
-                           std::string("trim\0", 5), std::string("\xFF\xFE")}) {
+  for (const std::string& name :
+       std::initializer_list<std::string>{"Format_json", " format_json", "format_json ", "", "formatJson", "trim\n",
+                                          std::string("trim\0", 5), std::string("\xFF\xFE")}) {
     // Invalid JSON content: the name is still what fails.
     auto result = apply_transformation("{not json", name);
     ASSERT_FALSE(result.has_value()) << name;
@@ -37,8 +38,7 @@ TEST(Catalogue, EmptyContent) {
       {"sha1_hash", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
       {"sha256_hash", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
   };
-  const std::set<std::string_view> json_readers = {"format_json", "minify_json", "sort_json_keys",
-                                                   "json_to_yaml"};
+  const std::set<std::string_view> json_readers = {"format_json", "minify_json", "sort_json_keys", "json_to_yaml"};
   for (std::string_view name : transformation_names()) {
     SCOPED_TRACE(name);
     auto result = apply_transformation("", name);

@@ -25,9 +25,8 @@ std::string outcome(const std::expected<json::Value, CallError>& result) {
 }
 
 TEST(TransformCommands, DirectCommandsEqualTransformContent) {
-  const std::string contents[] = {"",       "{\"b\":1,\"a\":[1,2]}", "[1,", "Zm9vYmFy", " aMOpbGxv\n",
-                                  "//79",   "Zm9v\nYmFy",            "h\u00E9llo \"w\"\n", "\t",
-                                  "1e400"};
+  const std::string contents[] = {"",           "{\"b\":1,\"a\":[1,2]}", "[1,", "Zm9vYmFy", " aMOpbGxv\n", "//79",
+                                  "Zm9v\nYmFy", "h\u00E9llo \"w\"\n",    "\t",  "1e400"};
   for (std::string_view name : {"format_json", "minify_json", "decode_base64", "encode_base64"}) {
     for (const std::string& content : contents) {
       SCOPED_TRACE(std::string(name) + " of " + ::testing::PrintToString(content));
@@ -130,9 +129,13 @@ TEST_F(TransformVerb, BytesThatAreNotUtf8ReachTheCoreUnharmed) {
   EXPECT_EQ(hash.status, 0);
   EXPECT_EQ(hash.out, "a8100ae6aa1940d0b663bb31cd466142ebbdbd5187131b92d93818987832eb89");
 
-  ChildRun upper = transform("to_uppercase", "a\xFF" "b");
+  ChildRun upper = transform("to_uppercase",
+                             "a\xFF"
+                             "b");
   EXPECT_EQ(upper.status, 0);
-  EXPECT_EQ(upper.out, "A\xFF" "B");
+  EXPECT_EQ(upper.out,
+            "A\xFF"
+            "B");
 
   ChildRun url = transform("decode_url", "%41\xC3");
   EXPECT_EQ(url.status, 1);

@@ -42,9 +42,8 @@ TEST(ParseUrl, PortOnlyWhenNotTheDefault) {
 
 TEST(ParseUrl, ParamsAreFormDecoded) {
   auto record = parse_url("https://e.com/?q=a+b%20c&flag&=v&%zz=%FF");
-  const json::Array want = {
-      json::Array{"q", "a b c"}, json::Array{"flag", ""}, json::Array{"", "v"},
-      json::Array{"%zz", "\uFFFD"}};
+  const json::Array want = {json::Array{"q", "a b c"}, json::Array{"flag", ""}, json::Array{"", "v"},
+                            json::Array{"%zz", "\uFFFD"}};
   EXPECT_EQ(*record->find("params"), json::Value(want));
 }
 
@@ -75,8 +74,7 @@ TEST(ParseUrl, CleanUrl) {
       {"https://e.com/?fbclid=1&q=a+b", "https://e.com/?q=a%20b"},
       // Decoded "&", "+", "%" and "=" (in a name) stay escaped, so the
       // remaining parameters read back unchanged.
-      {"https://e.com/?utm_source=x&q=a%26b%2Bc%2541&k%3D=v%3Dw",
-       "https://e.com/?q=a%26b%2Bc%2541&k%3D=v=w"},
+      {"https://e.com/?utm_source=x&q=a%26b%2Bc%2541&k%3D=v%3Dw", "https://e.com/?q=a%26b%2Bc%2541&k%3D=v=w"},
       {"https://e.com/?ref=x&q=%23%27%22", "https://e.com/?q=%23%27%22"},
   };
   for (const auto& [input, clean] : table) {

@@ -38,7 +38,7 @@ TEST(UrlFailure, InputsFailWithTheirKind) {
       {"http://", std::nullopt, Failure::EmptyHost},
       {"http://user@/x", std::nullopt, Failure::EmptyHost},
       {"http://:80/", std::nullopt, Failure::EmptyHost},
-      {"http://\u00AD/", std::nullopt, Failure::EmptyHost},  // maps to nothing
+      {"http://\u00AD/", std::nullopt, Failure::EmptyHost},        // maps to nothing
       {"http://a\u200Db/", std::nullopt, Failure::InvalidDomain},  // joiner out of context
       {"http://\xFF/", std::nullopt, Failure::InvalidDomain},      // ill-formed UTF-8
       {"http://example.com:65536/", std::nullopt, Failure::InvalidPort},
@@ -79,30 +79,29 @@ struct PartsCase {
 TEST(UrlParts, AccessorsGiveTheSerializedParts) {
   const PartsCase table[] = {
       {"https://user:pa%20ss@EXAMPLE.com:8080/a/./b/../c?q=1#f", std::nullopt,
-       "https://user:pa%20ss@example.com:8080/a/c?q=1#f", "https", "user", "pa%20ss", "example.com", 8080,
-       "/a/c", "q=1", "f"},
-      {"mailto:someone@example.com", std::nullopt, "mailto:someone@example.com", "mailto", "", "",
-       std::nullopt, std::nullopt, "someone@example.com", std::nullopt, std::nullopt, true},
-      {"HTTP://\u00C9XAMPLE.com", std::nullopt, "http://xn--xample-9ua.com/", "http", "", "",
-       "xn--xample-9ua.com", std::nullopt, "/", std::nullopt, std::nullopt},
-      {"http://[0:0::1]:80/", std::nullopt, "http://[::1]/", "http", "", "", "[::1]", std::nullopt, "/",
-       std::nullopt, std::nullopt},
-      {"https://example.com?", std::nullopt, "https://example.com/?", "https", "", "", "example.com",
-       std::nullopt, "/", "", std::nullopt},
-      {"https://example.com#", std::nullopt, "https://example.com/#", "https", "", "", "example.com",
-       std::nullopt, "/", std::nullopt, ""},
-      {"file:///C:/x/../..", std::nullopt, "file:///C:/", "file", "", "", "", std::nullopt, "/C:/",
-       std::nullopt, std::nullopt},
-      {"file://localhost/etc", std::nullopt, "file:///etc", "file", "", "", "", std::nullopt, "/etc",
-       std::nullopt, std::nullopt},
-      {"web+demo:/.//not-a-host/", std::nullopt, "web+demo:/.//not-a-host/", "web+demo", "", "",
-       std::nullopt, std::nullopt, "//not-a-host/", std::nullopt, std::nullopt},
-      {"  http://h/a b\t\n?c d#e f  ", std::nullopt, "http://h/a%20b?c%20d#e%20f", "http", "", "", "h",
-       std::nullopt, "/a%20b", "c%20d", "e%20f"},
-      {"../c?x#y", "http://a/b/d/e", "http://a/b/c?x#y", "http", "", "", "a", std::nullopt, "/b/c", "x",
-       "y"},
-      {"#frag", "mailto:someone@example.com?q", "mailto:someone@example.com?q#frag", "mailto", "", "",
-       std::nullopt, std::nullopt, "someone@example.com", "q", "frag", true},
+       "https://user:pa%20ss@example.com:8080/a/c?q=1#f", "https", "user", "pa%20ss", "example.com", 8080, "/a/c",
+       "q=1", "f"},
+      {"mailto:someone@example.com", std::nullopt, "mailto:someone@example.com", "mailto", "", "", std::nullopt,
+       std::nullopt, "someone@example.com", std::nullopt, std::nullopt, true},
+      {"HTTP://\u00C9XAMPLE.com", std::nullopt, "http://xn--xample-9ua.com/", "http", "", "", "xn--xample-9ua.com",
+       std::nullopt, "/", std::nullopt, std::nullopt},
+      {"http://[0:0::1]:80/", std::nullopt, "http://[::1]/", "http", "", "", "[::1]", std::nullopt, "/", std::nullopt,
+       std::nullopt},
+      {"https://example.com?", std::nullopt, "https://example.com/?", "https", "", "", "example.com", std::nullopt, "/",
+       "", std::nullopt},
+      {"https://example.com#", std::nullopt, "https://example.com/#", "https", "", "", "example.com", std::nullopt, "/",
+       std::nullopt, ""},
+      {"file:///C:/x/../..", std::nullopt, "file:///C:/", "file", "", "", "", std::nullopt, "/C:/", std::nullopt,
+       std::nullopt},
+      {"file://localhost/etc", std::nullopt, "file:///etc", "file", "", "", "", std::nullopt, "/etc", std::nullopt,
+       std::nullopt},
+      {"web+demo:/.//not-a-host/", std::nullopt, "web+demo:/.//not-a-host/", "web+demo", "", "", std::nullopt,
+       std::nullopt, "//not-a-host/", std::nullopt, std::nullopt},
+      {"  http://h/a b\t\n?c d#e f  ", std::nullopt, "http://h/a%20b?c%20d#e%20f", "http", "", "", "h", std::nullopt,
+       "/a%20b", "c%20d", "e%20f"},
+      {"../c?x#y", "http://a/b/d/e", "http://a/b/c?x#y", "http", "", "", "a", std::nullopt, "/b/c", "x", "y"},
+      {"#frag", "mailto:someone@example.com?q", "mailto:someone@example.com?q#frag", "mailto", "", "", std::nullopt,
+       std::nullopt, "someone@example.com", "q", "frag", true},
   };
   for (const auto& test : table) {
     std::optional<Url> base;
@@ -161,12 +160,9 @@ TEST(UrlSetQuery, ReplacesTheQueryAndKeepsTheFragment) {
 
 TEST(UrlForm, ParsesPairs) {
   const std::pair<std::string, FormPairs> table[] = {
-      {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},
-      {"a+b=c%20d%2B", {{"a b", "c d+"}}},
-      {"&&=x&y&", {{"", "x"}, {"y", ""}}},
-      {"k=v=w", {{"k", "v=w"}}},
-      {"%zz=%FF%C3%A9", {{"%zz", "\uFFFD\u00E9"}}},
-      {"", {}},
+      {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},        {"a+b=c%20d%2B", {{"a b", "c d+"}}},
+      {"&&=x&y&", {{"", "x"}, {"y", ""}}},          {"k=v=w", {{"k", "v=w"}}},
+      {"%zz=%FF%C3%A9", {{"%zz", "\uFFFD\u00E9"}}}, {"", {}},
   };
   for (const auto& [input, pairs] : table) EXPECT_EQ(parse_form(input), pairs) << input;
 }

@@ -21,7 +21,8 @@ bool is_surrogate_escape(std::string_view text, std::size_t i, unsigned low, uns
   if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return false;
   unsigned value = 0;
   for (std::size_t k = i + 2; k < i + 6; ++k) {
-    int digit = std::isxdigit(static_cast<unsigned char>(text[k])) ? std::stoi(std::string(1, text[k]), nullptr, 16) : -1;
+    int digit =
+        std::isxdigit(static_cast<unsigned char>(text[k])) ? std::stoi(std::string(1, text[k]), nullptr, 16) : -1;
     if (digit < 0) return false;
     value = value * 16 + static_cast<unsigned>(digit);
   }
@@ -72,8 +73,7 @@ const std::map<std::string, std::string, std::less<>> kUrlSkips = {};
 // IDNA inputs that depend on UTS #46 data newer than the ICU on this system
 // (ICU 72, Unicode 15.0). The data follow Unicode 15.1 and later, which
 // changed these code points; the parser passes them on to ICU unchanged.
-constexpr std::string_view kSharpS =
-    "U+1E9E maps to U+00DF since Unicode 15.1; ICU 72 still maps it to \"ss\"";
+constexpr std::string_view kSharpS = "U+1E9E maps to U+00DF since Unicode 15.1; ICU 72 still maps it to \"ss\"";
 constexpr std::string_view kGeorgian =
     "Georgian capitals U+10A0..U+10C5 map to lower case since Unicode 15.1; ICU 72 disallows them";
 constexpr std::string_view kIgnored =
@@ -239,12 +239,10 @@ TEST(WptUrl, EveryCaseOfUrlTestData) {
     if (diff.empty()) {
       ++passed;
     } else {
-      ADD_FAILURE() << "input " << json::quote(input) << " base " << json::quote(text_of(test, "base"))
-                    << ": " << diff;
+      ADD_FAILURE() << "input " << json::quote(input) << " base " << json::quote(text_of(test, "base")) << ": " << diff;
     }
   }
-  std::cout << "urltestdata.json: " << passed << " of " << total << " passed, " << skipped
-            << " skipped\n";
+  std::cout << "urltestdata.json: " << passed << " of " << total << " passed, " << skipped << " skipped\n";
   EXPECT_EQ(passed + skipped, total);
 }
 

@@ -65,13 +65,10 @@ struct SearchEntry {
 // The five AI operations. Each builds its prompt, asks `client.generate` and
 // shapes the answer; errors are generate's, unchanged.
 Result<std::string> process(const ModelClient& client, std::string_view prompt);
-Result<std::string> summarize(const ModelClient& client, std::string_view content,
-                              std::string_view content_type);
-Result<std::string> generate_label(const ModelClient& client, std::string_view content,
-                                   std::string_view content_type);
+Result<std::string> summarize(const ModelClient& client, std::string_view content, std::string_view content_type);
+Result<std::string> generate_label(const ModelClient& client, std::string_view content, std::string_view content_type);
 // At most three lower-cased action words.
-Result<std::vector<std::string>> suggest_transform(const ModelClient& client,
-                                                   std::string_view content,
+Result<std::vector<std::string>> suggest_transform(const ModelClient& client, std::string_view content,
                                                    std::string_view content_type);
 // At most five identifiers of `entries`, in the order the model named them.
 Result<std::vector<std::string>> semantic_search(const ModelClient& client, std::string_view query,

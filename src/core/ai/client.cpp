@@ -17,8 +17,7 @@ namespace {
 constexpr std::string_view kConnectFailure = "Failed to connect to Ollama: ";
 constexpr std::string_view kStatusFailure = "Ollama returned an error";
 constexpr std::string_view kParseFailure = "Failed to parse Ollama response: ";
-constexpr std::string_view kClientFailure =
-    "Failed to create HTTP client - check system TLS/network configuration";
+constexpr std::string_view kClientFailure = "Failed to create HTTP client - check system TLS/network configuration";
 
 bool curl_ready() {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -72,8 +71,7 @@ struct HeaderListDeleter {
 };
 
 // Runs one request; GET when `post_body` is null.
-Outcome perform(const ModelConfig& config, std::string_view path, const std::string* post_body,
-                Exchange& exchange) {
+Outcome perform(const ModelConfig& config, std::string_view path, const std::string* post_body, Exchange& exchange) {
   std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
   if (!handle) return {CURLE_OUT_OF_MEMORY, curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
   exchange.handle = handle.get();
@@ -87,7 +85,7 @@ Outcome perform(const ModelConfig& config, std::string_view path, const std::str
   };
   set(CURLOPT_ERRORBUFFER, error_buffer);
   set(CURLOPT_URL, url.c_str());
-  set(CURLOPT_PROXY, "");  // the server is on loopback: never through a proxy from the environment
+  set(CURLOPT_PROXY, "");     // the server is on loopback: never through a proxy from the environment
   set(CURLOPT_NOSIGNAL, 1L);  // timeouts without signals, as threads require
   set(CURLOPT_TIMEOUT_MS, static_cast<long>(config.time_limit.count()));
   set(CURLOPT_HEADERFUNCTION, &on_header);
@@ -116,14 +114,10 @@ Outcome perform(const ModelConfig& config, std::string_view path, const std::str
   return {code, std::move(description)};
 }
 
-std::string generate_body(const ModelConfig& config, std::string_view prompt,
-                          std::uint32_t num_predict) {
+std::string generate_body(const ModelConfig& config, std::string_view prompt, std::uint32_t num_predict) {
   // Members in the server's declared order.
   json::Object options{{"temperature", 0.3}, {"num_predict", std::uint64_t{num_predict}}};
-  json::Object request{{"model", config.model},
-                       {"prompt", prompt},
-                       {"stream", false},
-                       {"options", std::move(options)}};
+  json::Object request{{"model", config.model}, {"prompt", prompt}, {"stream", false}, {"options", std::move(options)}};
   return json::write(request);
 }
 
@@ -154,8 +148,7 @@ Result<std::string> ModelClient::generate(std::string_view prompt, std::uint32_t
   if (!exchange.response_arrived) return fail(std::string(kConnectFailure) + outcome.description);
   if (!is_success(exchange.status)) return fail(std::string(kStatusFailure));
   if (outcome.code != CURLE_OK) {
-    return fail(std::string(kParseFailure) + "error reading the response body: " +
-                outcome.description);
+    return fail(std::string(kParseFailure) + "error reading the response body: " + outcome.description);
   }
   return read_answer(exchange.body);
 }

@@ -33,10 +33,8 @@ bool is_alphanumeric(char32_t c) {
   switch (u_charType(code)) {
     case U_DECIMAL_DIGIT_NUMBER:
     case U_LETTER_NUMBER:
-    case U_OTHER_NUMBER:
-      return true;
-    default:
-      return false;
+    case U_OTHER_NUMBER: return true;
+    default: return false;
   }
 }
 
@@ -73,8 +71,8 @@ std::string_view truncate(std::string_view text, std::size_t limit) {
 
 std::string summary_prompt(std::string_view content, std::string_view content_type) {
   if (content_type == "jwt") {
-    return join({"Summarize this JWT token's purpose in one sentence based on its claims:\n\n", content,
-                 "\n\nSummary:"});
+    return join(
+        {"Summarize this JWT token's purpose in one sentence based on its claims:\n\n", content, "\n\nSummary:"});
   }
   if (content_type == "url") {
     return join({"Describe what this URL points to in a few words:\n\n", content, "\n\nDescription:"});
@@ -83,14 +81,12 @@ std::string summary_prompt(std::string_view content, std::string_view content_ty
     return join({"Summarize this JSON data in one brief sentence. Focus on what data it contains:\n\n",
                  truncate(content, kSummaryChars), "\n\nSummary:"});
   }
-  return join({"Summarize this text in one brief sentence:\n\n", truncate(content, kSummaryChars),
-               "\n\nSummary:"});
+  return join({"Summarize this text in one brief sentence:\n\n", truncate(content, kSummaryChars), "\n\nSummary:"});
 }
 
 std::string label_prompt(std::string_view content, std::string_view content_type) {
   return join({"Generate a very short (2-4 words) descriptive label for this ", content_type,
-               " content. Just the label, no quotes:\n\n", truncate(content, kLabelChars),
-               "\n\nLabel:"});
+               " content. Just the label, no quotes:\n\n", truncate(content, kLabelChars), "\n\nLabel:"});
 }
 
 std::string suggestion_prompt(std::string_view content, std::string_view content_type) {
@@ -106,11 +102,9 @@ std::string search_prompt(std::string_view query, std::span<const SearchEntry> e
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const SearchEntry& entry = entries[i];
     if (i > 0) items += '\n';
-    items += join({std::to_string(i + 1), ". [", entry.content_type, "] ", entry.preview, " (ID: ",
-                   entry.id, ")"});
+    items += join({std::to_string(i + 1), ". [", entry.content_type, "] ", entry.preview, " (ID: ", entry.id, ")"});
   }
-  return join({"User is searching their clipboard history for: \"", query,
-               "\"\n\nClipboard items:\n", items,
+  return join({"User is searching their clipboard history for: \"", query, "\"\n\nClipboard items:\n", items,
                "\n\nReturn ONLY the IDs (comma-separated) of the most relevant items, max 5. Just the "
                "IDs, nothing else:"});
 }
@@ -127,8 +121,7 @@ std::vector<std::string> read_suggestions(std::string_view answer) {
   return words;
 }
 
-std::vector<std::string> read_search_answer(std::string_view answer,
-                                            std::span<const SearchEntry> entries) {
+std::vector<std::string> read_search_answer(std::string_view answer, std::span<const SearchEntry> entries) {
   std::vector<std::string> ids;
   std::size_t start = 0;
   std::size_t at = 0;

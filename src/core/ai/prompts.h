@@ -33,7 +33,6 @@ std::vector<std::string> read_suggestions(std::string_view answer);
 
 // Pieces between commas and white space, stripped of surrounding punctuation,
 // kept when they name a sent entry exactly; at most five, repeats kept.
-std::vector<std::string> read_search_answer(std::string_view answer,
-                                            std::span<const SearchEntry> entries);
+std::vector<std::string> read_search_answer(std::string_view answer, std::span<const SearchEntry> entries);
 
 }  // namespace quillory::ai

@@ -7,18 +7,15 @@ Result<std::string> process(const ModelClient& client, std::string_view prompt) 
   return client.generate(prompt, kProcessTokens);
 }
 
-Result<std::string> summarize(const ModelClient& client, std::string_view content,
-                              std::string_view content_type) {
+Result<std::string> summarize(const ModelClient& client, std::string_view content, std::string_view content_type) {
   return client.generate(summary_prompt(content, content_type), kSummaryTokens);
 }
 
-Result<std::string> generate_label(const ModelClient& client, std::string_view content,
-                                   std::string_view content_type) {
+Result<std::string> generate_label(const ModelClient& client, std::string_view content, std::string_view content_type) {
   return client.generate(label_prompt(content, content_type), kLabelTokens);
 }
 
-Result<std::vector<std::string>> suggest_transform(const ModelClient& client,
-                                                   std::string_view content,
+Result<std::vector<std::string>> suggest_transform(const ModelClient& client, std::string_view content,
                                                    std::string_view content_type) {
   Result<std::string> answer = client.generate(suggestion_prompt(content, content_type), kSuggestTokens);
   if (!answer) return fail(std::move(answer.error()));

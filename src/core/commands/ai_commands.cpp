@@ -23,8 +23,8 @@ std::vector<ai::SearchEntry> search_entries(const json::Array& items) {
   std::vector<ai::SearchEntry> entries;
   entries.reserve(items.size());
   for (const json::Value& item : items) {
-    entries.push_back({item.find("id")->as_string(), item.find("preview")->as_string(),
-                       item.find("content_type")->as_string()});
+    entries.push_back(
+        {item.find("id")->as_string(), item.find("preview")->as_string(), item.find("content_type")->as_string()});
   }
   return entries;
 }
@@ -42,10 +42,10 @@ Result<json::Value> with_client(Operation operation) {
 }  // namespace
 
 void add_ai_commands(CommandTable& table) {
-  const std::vector<Param> content_params{{"content", ArgKind::String},
-                                          {"contentType", ArgKind::String}};
+  const std::vector<Param> content_params{{"content", ArgKind::String}, {"contentType", ArgKind::String}};
 
-  table.add({"ai_search", Mode::Async,
+  table.add({"ai_search",
+             Mode::Async,
              {{"query", ArgKind::String}, {"entries", ArgKind::SearchEntries}},
              [](const Args& args) -> Result<json::Value> {
                std::vector<ai::SearchEntry> entries = search_entries(args.array("entries"));
@@ -53,30 +53,24 @@ void add_ai_commands(CommandTable& table) {
                  return ai::semantic_search(client, args.string("query"), entries);
                });
              }});
-  table.add({"ai_generate_label", Mode::Async, content_params,
-             [](const Args& args) -> Result<json::Value> {
+  table.add({"ai_generate_label", Mode::Async, content_params, [](const Args& args) -> Result<json::Value> {
                return with_client([&](const ai::ModelClient& client) {
                  return ai::generate_label(client, args.string("content"), args.string("contentType"));
                });
              }});
-  table.add({"ai_suggest_transform", Mode::Async, content_params,
-             [](const Args& args) -> Result<json::Value> {
+  table.add({"ai_suggest_transform", Mode::Async, content_params, [](const Args& args) -> Result<json::Value> {
                return with_client([&](const ai::ModelClient& client) {
-                 return ai::suggest_transform(client, args.string("content"),
-                                              args.string("contentType"));
+                 return ai::suggest_transform(client, args.string("content"), args.string("contentType"));
                });
              }});
-  table.add({"ai_summarize", Mode::Async, content_params,
-             [](const Args& args) -> Result<json::Value> {
+  table.add({"ai_summarize", Mode::Async, content_params, [](const Args& args) -> Result<json::Value> {
                return with_client([&](const ai::ModelClient& client) {
                  return ai::summarize(client, args.string("content"), args.string("contentType"));
                });
              }});
-  table.add({"ai_process", Mode::Async, {{"prompt", ArgKind::String}},
-             [](const Args& args) -> Result<json::Value> {
-               return with_client([&](const ai::ModelClient& client) {
-                 return ai::process(client, args.string("prompt"));
-               });
+  table.add({"ai_process", Mode::Async, {{"prompt", ArgKind::String}}, [](const Args& args) -> Result<json::Value> {
+               return with_client(
+                   [&](const ai::ModelClient& client) { return ai::process(client, args.string("prompt")); });
              }});
   // No failure of its own: a client that cannot be made means no server to reach.
   table.add({"ai_check_available", Mode::Async, {}, [](const Args&) -> Result<json::Value> {

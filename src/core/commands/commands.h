@@ -88,8 +88,7 @@ std::string not_found_message(std::string_view name);
 std::expected<void, CallError> check_arguments(const Command& command, const json::Value& args);
 
 // Looks the command up, checks the arguments and runs it on the calling thread.
-std::expected<json::Value, CallError> call(const CommandTable& table, std::string_view name,
-                                           const json::Value& args);
+std::expected<json::Value, CallError> call(const CommandTable& table, std::string_view name, const json::Value& args);
 
 // Runs an already found command whose arguments passed check_arguments.
 std::expected<json::Value, CallError> run_checked(const Command& command, const json::Value& args);

@@ -17,24 +17,18 @@ bool is_search_entry(const json::Value& item) {
 
 bool has_kind(const json::Value& value, ArgKind kind) {
   switch (kind) {
-    case ArgKind::String:
-      return value.is_string();
-    case ArgKind::Boolean:
-      return value.is_bool();
-    case ArgKind::SearchEntries:
-      return value.is_array() && std::ranges::all_of(value.as_array(), is_search_entry);
+    case ArgKind::String: return value.is_string();
+    case ArgKind::Boolean: return value.is_bool();
+    case ArgKind::SearchEntries: return value.is_array() && std::ranges::all_of(value.as_array(), is_search_entry);
   }
   return false;
 }
 
 std::string_view describe(ArgKind kind) {
   switch (kind) {
-    case ArgKind::String:
-      return "a string";
-    case ArgKind::Boolean:
-      return "a boolean";
-    case ArgKind::SearchEntries:
-      return "an array of {\"id\", \"preview\", \"content_type\"} string records";
+    case ArgKind::String: return "a string";
+    case ArgKind::Boolean: return "a boolean";
+    case ArgKind::SearchEntries: return "an array of {\"id\", \"preview\", \"content_type\"} string records";
   }
   return "";
 }
@@ -53,15 +47,13 @@ const std::string& Args::string(std::string_view key) const { return at(key).as_
 const json::Array& Args::array(std::string_view key) const { return at(key).as_array(); }
 bool Args::boolean(std::string_view key) const { return at(key).as_bool(); }
 
-std::string not_found_message(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
-}
+std::string not_found_message(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
 std::expected<void, CallError> check_arguments(const Command& command, const json::Value& args) {
   if (!args.is_object()) {
-    return std::unexpected(CallError{
-        CallFailure::BadArguments,
-        "Invalid arguments for command " + std::string(command.name) + ": expected a JSON object"});
+    return std::unexpected(
+        CallError{CallFailure::BadArguments,
+                  "Invalid arguments for command " + std::string(command.name) + ": expected a JSON object"});
   }
   for (const Param& param : command.params) {
     const json::Value* value = args.find(param.key);
@@ -87,8 +79,7 @@ std::expected<json::Value, CallError> run_checked(const Command& command, const 
   return std::move(*result);
 }
 
-std::expected<json::Value, CallError> call(const CommandTable& table, std::string_view name,
-                                           const json::Value& args) {
+std::expected<json::Value, CallError> call(const CommandTable& table, std::string_view name, const json::Value& args) {
   const Command* command = table.find(name);
   if (command == nullptr) {
     return std::unexpected(CallError{CallFailure::NotFound, not_found_message(name)});

@@ -1,5 +1,5 @@
-#include <array>
 #include <openssl/rand.h>
+#include <array>
 
 #include "core/commands/generate_id.h"
 #include "core/commands/registry.h"
@@ -7,8 +7,7 @@
 namespace quillory::commands {
 
 Result<std::string> generate_id() {
-  static constexpr std::string_view alphabet =
-      "_-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr std::string_view alphabet = "_-0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::array<unsigned char, 21> bytes{};
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
     return fail("The system's random source failed");

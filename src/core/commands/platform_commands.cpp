@@ -13,8 +13,7 @@ std::optional<std::string> clean_app_name(std::string_view raw) {
 }
 
 void add_platform_commands(CommandTable& table, const Platform& platform) {
-  table.add({"get_frontmost_app", Mode::Sync, {},
-             [query = platform.frontmost_app](const Args&) -> Result<json::Value> {
+  table.add({"get_frontmost_app", Mode::Sync, {}, [query = platform.frontmost_app](const Args&) -> Result<json::Value> {
                std::optional<std::string> raw = query ? query() : std::nullopt;
                std::optional<std::string> name = raw ? clean_app_name(*raw) : std::nullopt;
                if (!name) return json::Value(nullptr);

@@ -362,7 +362,8 @@ json::Value nearest_palette_name(int r, int g, int b) {
   const PaletteEntry* best = nullptr;
   long best_square = 0;
   for (const PaletteEntry& entry : kPalette) {
-    long square = long{entry.r - r} * (entry.r - r) + long{entry.g - g} * (entry.g - g) + long{entry.b - b} * (entry.b - b);
+    long square =
+        long{entry.r - r} * (entry.r - r) + long{entry.g - g} * (entry.g - g) + long{entry.b - b} * (entry.b - b);
     if (best == nullptr || square < best_square) {
       best = &entry;
       best_square = square;
@@ -396,7 +397,8 @@ Result<json::Value> parse_color(std::string_view text) {
   return json::Value(json::Object{
       {"hex", hex_text(r, g, b, a)},
       {"hsl", json::Object{{"h", hsl.h}, {"l", hsl.l}, {"s", hsl.s}}},
-      {"hsla", "hsla(" + short_float(hsl.h) + ", " + short_float(hsl.s) + "%, " + short_float(hsl.l) + "%, " + alpha + ")"},
+      {"hsla",
+       "hsla(" + short_float(hsl.h) + ", " + short_float(hsl.s) + "%, " + short_float(hsl.l) + "%, " + alpha + ")"},
       {"rgb", json::Object{{"a", a}, {"b", b}, {"g", g}, {"r", r}}},
       {"rgba", "rgba(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ", " + alpha + ")"},
       {"tailwind", nearest_palette_name(r, g, b)},

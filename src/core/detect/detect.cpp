@@ -23,16 +23,16 @@ using secrets::compile_pattern;
 // Each pattern is matched against the whole trimmed text.
 struct Patterns {
   std::unique_ptr<const RE2> jwt = compile_pattern(R"(^eyJ[A-Za-z0-9_-]*\.eyJ[A-Za-z0-9_-]*\.[A-Za-z0-9_-]*$)");
-  std::unique_ptr<const RE2> uuid = compile_pattern(
-      R"(^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[1-5][0-9a-fA-F]{3}-[89abAB][0-9a-fA-F]{3}-[0-9a-fA-F]{12}$)");
+  std::unique_ptr<const RE2> uuid =
+      compile_pattern(R"(^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[1-5][0-9a-fA-F]{3}-[89abAB][0-9a-fA-F]{3}-[0-9a-fA-F]{12}$)");
   std::unique_ptr<const RE2> timestamp = compile_pattern(R"(^[0-9]{10,13}$)");
   std::unique_ptr<const RE2> hex_color = compile_pattern(R"(^#?([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$)");
   std::unique_ptr<const RE2> rgb_color =
       compile_pattern(R"(^rgba?\s*\(\s*(\d{1,3})\s*,\s*(\d{1,3})\s*,\s*(\d{1,3})\s*(,\s*[\d.]+)?\s*\)$)");
   std::unique_ptr<const RE2> hsl_color =
       compile_pattern(R"(^hsla?\s*\(\s*(\d{1,3})\s*,\s*(\d{1,3})%?\s*,\s*(\d{1,3})%?\s*(,\s*[\d.]+)?\s*\)$)");
-  std::unique_ptr<const RE2> ipv4 = compile_pattern(
-      R"(^((25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3}(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$)");
+  std::unique_ptr<const RE2> ipv4 =
+      compile_pattern(R"(^((25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3}(25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)$)");
   std::unique_ptr<const RE2> ipv6 = compile_pattern(
       R"(^([0-9a-fA-F]{1,4}:){7}[0-9a-fA-F]{1,4}$|^::([0-9a-fA-F]{1,4}:){0,6}[0-9a-fA-F]{1,4}$|^([0-9a-fA-F]{1,4}:){1,7}:$)");
   std::unique_ptr<const RE2> md5 = compile_pattern(R"(^[a-fA-F0-9]{32}$)");
@@ -170,7 +170,10 @@ std::optional<Detection> as_ip(std::string_view t) {
 
 std::optional<Detection> as_hash(std::string_view t) {
   const Patterns& p = patterns();
-  const char* type = matches(t, p.md5) ? "MD5" : matches(t, p.sha1) ? "SHA-1" : matches(t, p.sha256) ? "SHA-256" : nullptr;
+  const char* type = matches(t, p.md5)      ? "MD5"
+                     : matches(t, p.sha1)   ? "SHA-1"
+                     : matches(t, p.sha256) ? "SHA-256"
+                                            : nullptr;
   if (type == nullptr) return std::nullopt;
   return found("hash", std::string(type) + " Hash", json::Object{{"type", type}});
 }
@@ -205,9 +208,9 @@ Detection as_text(std::string_view t) {
   }
   std::string preview(t.substr(0, preview_end));
   if (chars > kPreviewLength) preview += "...";
-  return found("text", std::move(preview),
-               json::Object{{"charCount", static_cast<std::uint64_t>(chars)},
-                            {"wordCount", static_cast<std::uint64_t>(words)}});
+  return found(
+      "text", std::move(preview),
+      json::Object{{"charCount", static_cast<std::uint64_t>(chars)}, {"wordCount", static_cast<std::uint64_t>(words)}});
 }
 
 void collect_keys(const json::Value& value, std::int64_t level, JsonAnalysis& out,
@@ -243,9 +246,8 @@ void collect_keys(const json::Value& value, std::int64_t level, JsonAnalysis& ou
 }
 
 bool strictly_sorted(const json::Object& members) {
-  return std::ranges::adjacent_find(members, [](const json::Member& a, const json::Member& b) {
-           return !(a.key < b.key);
-         }) == members.end();
+  return std::ranges::adjacent_find(
+             members, [](const json::Member& a, const json::Member& b) { return !(a.key < b.key); }) == members.end();
 }
 
 // Objects in byte order of their names, the last of equal names kept, at

@@ -69,8 +69,7 @@ Result<json::Value> decode_jwt(std::string_view token, Now now) {
   auto payload = decode_part(parts[1]);
   if (!payload) return payload;
 
-  const std::int64_t current =
-      std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+  const std::int64_t current = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
   auto exp = integer_claim(*payload, "exp");
   auto iat = integer_claim(*payload, "iat");
   auto nbf = integer_claim(*payload, "nbf");

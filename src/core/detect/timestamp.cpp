@@ -32,8 +32,8 @@ std::optional<Civil> civil(std::int64_t seconds) {
     days -= 1;
   }
   year_month_day date{sys_days{std::chrono::days{days}}};
-  return Civil{static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-               static_cast<unsigned>(date.day()), static_cast<unsigned>(rest / 3600),
+  return Civil{static_cast<int>(date.year()),         static_cast<unsigned>(date.month()),
+               static_cast<unsigned>(date.day()),     static_cast<unsigned>(rest / 3600),
                static_cast<unsigned>(rest / 60 % 60), static_cast<unsigned>(rest % 60)};
 }
 
@@ -52,9 +52,9 @@ std::string rfc3339(const Civil& c, int milliseconds) {
 
 // "%B %d, %Y at %I:%M %p" with English month names.
 std::string human(const Civil& c) {
-  static constexpr std::array<const char*, 12> kMonths = {
-      "January", "February", "March",     "April",   "May",      "June",
-      "July",    "August",   "September", "October", "November", "December"};
+  static constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
   unsigned hour12 = c.hour % 12 == 0 ? 12 : c.hour % 12;
   return printf_string("%s %02u, %04d at %02u:%02u %s", kMonths[c.month - 1], c.day, c.year, hour12, c.minute,
                        c.hour < 12 ? "AM" : "PM");

@@ -27,8 +27,7 @@ using Object = std::vector<Member>;
 
 class Value {
  public:
-  using Storage = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double,
-                               std::string, Array, Object>;
+  using Storage = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object>;
 
   Value() : v_(nullptr) {}
   Value(std::nullptr_t) : v_(nullptr) {}

@@ -83,7 +83,10 @@ template <class Handler>
 class Parser {
  public:
   Parser(std::string_view text, int max_depth, Handler& handler)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), max_depth_(max_depth),
+      : begin_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        max_depth_(max_depth),
         handler_(handler) {}
 
   // Reads the whole text; on failure error() holds the description.
@@ -110,9 +113,7 @@ class Parser {
     return report(phrase, index < size ? index + 1 : size);
   }
 
-  bool error_at(const char* phrase, const char* at) {
-    return report(phrase, static_cast<std::size_t>(at - begin_));
-  }
+  bool error_at(const char* phrase, const char* at) { return report(phrase, static_cast<std::size_t>(at - begin_)); }
 
   bool report(const char* phrase, std::size_t index) {
     const std::string_view consumed(begin_, index);
@@ -163,12 +164,17 @@ class Parser {
         if (!parse_ident("alse")) return false;
         handler_.on_bool(false);
         return true;
-      case '-':
-        ++p_;
-        return parse_number(false);
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9':
-        return parse_number(true);
+      case '-': ++p_; return parse_number(false);
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9': return parse_number(true);
       case '"': {
         ++p_;
         std::string_view text;
@@ -177,12 +183,9 @@ class Parser {
         handler_.on_string(text, verbatim);
         return true;
       }
-      case '[':
-        return parse_array();
-      case '{':
-        return parse_object();
-      default:
-        return peek_error("expected value");
+      case '[': return parse_array();
+      case '{': return parse_object();
+      default: return peek_error("expected value");
     }
   }
 
@@ -333,8 +336,8 @@ class Parser {
         if (!parse_escape()) return false;
         run = p_;
       } else if (c >= 0x80) {
-        const std::size_t n = utf8_sequence(reinterpret_cast<const unsigned char*>(p_),
-                                            reinterpret_cast<const unsigned char*>(end_));
+        const std::size_t n =
+            utf8_sequence(reinterpret_cast<const unsigned char*>(p_), reinterpret_cast<const unsigned char*>(end_));
         if (n == 0) {
           ill_formed = true;
           ++p_;

@@ -71,7 +71,9 @@ class Printer {
   void end_object(Frame& frame, std::size_t count) {
     const MemberText* members = members_.data() + frame.members;
     const char* keys = keys_.data();
-    auto key_at = [members, keys](std::size_t i) { return std::string_view(keys + members[i].key, members[i].key_size); };
+    auto key_at = [members, keys](std::size_t i) {
+      return std::string_view(keys + members[i].key, members[i].key_size);
+    };
     if (!detail::strictly_ordered(count, key_at)) relayout(frame, count, key_at);
     --depth_;
     if (count != 0) line(depth_);
@@ -145,9 +147,7 @@ Result<std::string> rewrite_with(std::string_view text, ReadOptions options) {
 
 }  // namespace
 
-Result<std::string> rewrite(std::string_view text, ReadOptions options) {
-  return rewrite_with<false>(text, options);
-}
+Result<std::string> rewrite(std::string_view text, ReadOptions options) { return rewrite_with<false>(text, options); }
 
 Result<std::string> rewrite_pretty(std::string_view text, ReadOptions options) {
   return rewrite_with<true>(text, options);

@@ -196,8 +196,8 @@ std::size_t size_hint(const Value& v, std::size_t indent) {
       const Object& members = *std::get_if<Object>(&s);
       std::size_t n = 2 + (Pretty && !members.empty() ? 1 + indent : 0);
       for (const Member& member : members) {
-        n += 1 + (Pretty ? 1 + indent + 2 + 2 : 1) + member.key.size() + 2 +
-             size_hint<Pretty>(member.value, indent + 2);
+        n +=
+            1 + (Pretty ? 1 + indent + 2 + 2 : 1) + member.key.size() + 2 + size_hint<Pretty>(member.value, indent + 2);
       }
       return n;
     }

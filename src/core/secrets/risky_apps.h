@@ -9,8 +9,8 @@
 namespace quillory::secrets {
 
 inline constexpr std::array<std::string_view, 15> RISKY_APPS = {
-    "Slack",   "Discord", "Microsoft Teams", "Telegram", "WhatsApp", "Twitter", "X",     "Messages",
-    "Mail",    "Outlook", "Safari",          "Chrome",   "Firefox",  "Arc",     "Brave",
+    "Slack", "Discord", "Microsoft Teams", "Telegram", "WhatsApp", "Twitter", "X",     "Messages",
+    "Mail",  "Outlook", "Safari",          "Chrome",   "Firefox",  "Arc",     "Brave",
 };
 
 // True when the application name, lower-cased by the full Unicode mapping,

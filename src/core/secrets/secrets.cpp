@@ -76,8 +76,7 @@ constexpr std::array<PatternSource, 41> kPatternSources{{
     {"Anthropic API Key", R"(sk-ant-[a-zA-Z0-9\-_]{90,})"},
     {"Google API Key", R"(AIza[0-9A-Za-z\-_]{35})"},
     {"Google OAuth Client Secret", R"(GOCSPX-[a-zA-Z0-9\-_]{28})"},
-    {"Azure Storage Key",
-     R"((?i)DefaultEndpointsProtocol=https;AccountName=[^;]+;AccountKey=[A-Za-z0-9+/=]{88};)"},
+    {"Azure Storage Key", R"((?i)DefaultEndpointsProtocol=https;AccountName=[^;]+;AccountKey=[A-Za-z0-9+/=]{88};)"},
     {"Twilio API Key", R"(SK[a-fA-F0-9]{32})"},
     {"SendGrid API Key", R"(SG\.[a-zA-Z0-9_\-]{22}\.[a-zA-Z0-9_\-]{43})"},
     {"Mailchimp API Key", R"([a-fA-F0-9]{32}-us[0-9]{1,2})"},
@@ -184,9 +183,7 @@ std::string_view tail(std::string_view text, std::size_t n) {
   return text.substr(from);
 }
 
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 std::string mask_private_key(std::string_view text) {
   if (!contains(text, "BEGIN")) return "[PRIVATE KEY REDACTED]";

@@ -9,8 +9,7 @@
 namespace quillory::text {
 namespace {
 
-constexpr std::string_view kAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kPad = '=';
 constexpr std::uint8_t kInvalid = 0xFF;
 
@@ -97,8 +96,7 @@ Result<std::string> base64_decode(std::string_view text) {
   std::string out(body / 4 * 3 + 3, '\0');
   auto* dst = reinterpret_cast<unsigned char*>(out.data());
   for (std::size_t i = 0; i < body; i += 4) {
-    std::uint8_t a = kDecode[in[i]], b = kDecode[in[i + 1]], c = kDecode[in[i + 2]],
-                 d = kDecode[in[i + 3]];
+    std::uint8_t a = kDecode[in[i]], b = kDecode[in[i + 1]], c = kDecode[in[i + 2]], d = kDecode[in[i + 3]];
     if (((a | b | c | d) & 0xC0) != 0) {  // only kInvalid has the high bits
       for (std::size_t k = i; k < i + 4; ++k) {
         if (kDecode[in[k]] == kInvalid) return invalid_symbol(k, in[k]);

@@ -28,8 +28,7 @@ const detail::AsciiProperties detail::kAscii = [] {
 
 namespace {
 
-using Mapper = void (*)(const char*, uint32_t, icu::StringPiece, icu::ByteSink&, icu::Edits*,
-                        UErrorCode&);
+using Mapper = void (*)(const char*, uint32_t, icu::StringPiece, icu::ByteSink&, icu::Edits*, UErrorCode&);
 
 // ICU takes 32-bit lengths; longer texts go in pieces cut after an ASCII space or
 // line break, where no case context (Final_Sigma) reaches across.
@@ -55,8 +54,7 @@ std::string map_text(std::string_view text, Mapper mapper) {
   return out;
 }
 
-using CharMapper = int32_t (*)(const char*, uint32_t, const char*, int32_t, char*, int32_t,
-                               icu::Edits*, UErrorCode&);
+using CharMapper = int32_t (*)(const char*, uint32_t, const char*, int32_t, char*, int32_t, icu::Edits*, UErrorCode&);
 
 // The mapping of one character alone; a full mapping has at most three characters.
 void append_mapped(std::string& out, char32_t c, CharMapper mapper) {

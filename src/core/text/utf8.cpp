@@ -70,8 +70,7 @@ std::string describe(const Utf8Fault& fault) {
 std::size_t previous_boundary(std::string_view bytes, std::size_t end) {
   std::size_t start = end - 1;
   // Back over at most three continuation bytes to a possible lead byte.
-  for (int n = 0; n < 3 && start > 0 && (static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80;
-       ++n) {
+  for (int n = 0; n < 3 && start > 0 && (static_cast<unsigned char>(bytes[start]) & 0xC0) == 0x80; ++n) {
     --start;
   }
   Utf8Step step = decode_at(bytes, start);

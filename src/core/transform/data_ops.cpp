@@ -7,9 +7,9 @@
 #include <unicode/uchar.h>
 
 #include "core/text/base64.h"
+#include "core/text/buffer.h"
 #include "core/text/digest.h"
 #include "core/text/percent.h"
-#include "core/text/buffer.h"
 #include "core/text/unicode.h"
 #include "core/text/utf8.h"
 
@@ -29,8 +29,7 @@ std::string number_text(const json::Value& value) {
 }
 
 bool is_nonempty_container(const json::Value& value) {
-  return (value.is_array() && !value.as_array().empty()) ||
-         (value.is_object() && !value.as_object().empty());
+  return (value.is_array() && !value.as_array().empty()) || (value.is_object() && !value.as_object().empty());
 }
 
 void append_indent(std::string& out, std::size_t level) { out.append(level * 2, ' '); }
@@ -225,7 +224,12 @@ std::string html_encode(std::string_view content) {
 std::string html_decode(std::string_view content) {
   // One pass per entity, in this order: "&amp;lt;" therefore ends as "<".
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities{{
-      {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "},
+      {"&amp;", "&"},
+      {"&lt;", "<"},
+      {"&gt;", ">"},
+      {"&quot;", "\""},
+      {"&#39;", "'"},
+      {"&nbsp;", " "},
   }};
   std::string text(content);
   for (const auto& [entity, character] : kEntities) {
@@ -305,22 +309,16 @@ std::string unescape_string(std::string_view content) {
         at = to;
         continue;
       }
-      default:
-        out.push_back('\\');
-        out.append(content.substr(at, step.size));
+      default: out.push_back('\\'); out.append(content.substr(at, step.size));
     }
     at += step.size;
   }
   return out;
 }
 
-Result<std::string> md5_hash(std::string_view content) {
-  return text::hex_digest(text::DigestKind::Md5, content);
-}
+Result<std::string> md5_hash(std::string_view content) { return text::hex_digest(text::DigestKind::Md5, content); }
 
-Result<std::string> sha1_hash(std::string_view content) {
-  return text::hex_digest(text::DigestKind::Sha1, content);
-}
+Result<std::string> sha1_hash(std::string_view content) { return text::hex_digest(text::DigestKind::Sha1, content); }
 
 Result<std::string> sha256_hash(std::string_view content) {
   return text::hex_digest(text::DigestKind::Sha256, content);

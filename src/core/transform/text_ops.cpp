@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <re2/re2.h>
@@ -81,8 +81,7 @@ std::string extract_all(std::string_view content, const RE2& pattern) {
   re2::StringPiece match;
   std::size_t start = 0;
   bool first = true;
-  while (start < content.size() &&
-         pattern.Match(input, start, content.size(), RE2::UNANCHORED, &match, 1)) {
+  while (start < content.size() && pattern.Match(input, start, content.size(), RE2::UNANCHORED, &match, 1)) {
     if (!first) out.push_back('\n');
     first = false;
     out.append(match.data(), match.size());

@@ -147,8 +147,7 @@ FormPairs parse_form(std::string_view input) {
     if (!sequence.empty()) {
       std::size_t eq = sequence.find('=');
       std::string_view name = sequence.substr(0, eq);
-      std::string_view value =
-          eq == std::string_view::npos ? std::string_view() : sequence.substr(eq + 1);
+      std::string_view value = eq == std::string_view::npos ? std::string_view() : sequence.substr(eq + 1);
       pairs.emplace_back(decode_form_component(name), decode_form_component(value));
     }
     start = end + 1;

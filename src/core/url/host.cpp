@@ -15,11 +15,24 @@ namespace {
 
 constexpr bool is_forbidden_host_byte(unsigned char c) {
   switch (c) {
-    case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|': return true;
+    default: return false;
   }
 }
 
@@ -50,8 +63,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   for (char c : input) {
     int digit = hex_value(c);
     if (digit < 0 || digit >= radix) return std::nullopt;
-    value = std::min(value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit),
-                     kIpv4Saturated);
+    value = std::min(value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit), kIpv4Saturated);
   }
   return value;
 }
@@ -239,18 +251,18 @@ const UIDNA* uts46() {
   // UIDNA_USE_STD3_RULES. Hyphen and DNS length checks are filtered below.
   static const UIDNA* const idna = [] {
     UErrorCode status = U_ZERO_ERROR;
-    UIDNA* handle = uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE |
-                                        UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ,
-                                    &status);
+    UIDNA* handle = uidna_openUTS46(
+        UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE | UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ,
+        &status);
     return U_SUCCESS(status) ? handle : nullptr;
   }();
   return idna;
 }
 
 // Errors that CheckHyphens=false and VerifyDnsLength=false do not raise.
-constexpr std::uint32_t kIgnoredIdnaErrors =
-    UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG |
-    UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+constexpr std::uint32_t kIgnoredIdnaErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                             UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                             UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
 std::expected<std::string, Failure> domain_to_ascii(std::string_view domain) {
   // An ASCII domain is only lower-cased, whatever ToASCII would say about
@@ -268,8 +280,8 @@ std::expected<std::string, Failure> domain_to_ascii(std::string_view domain) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                            out.data(), static_cast<int32_t>(out.size()), &info, &status);
+    int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
+                                            static_cast<int32_t>(out.size()), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
       out.assign(static_cast<std::size_t>(length), '\0');
       continue;

@@ -12,9 +12,8 @@ namespace quillory::url {
 
 // Query parameter names that only serve tracking, compared case-sensitively.
 inline constexpr std::array<std::string_view, 15> TRACKING_PARAMS = {
-    "utm_source", "utm_medium", "utm_campaign", "utm_term", "utm_content",
-    "fbclid",     "gclid",      "msclkid",      "mc_eid",   "mc_cid",
-    "ref",        "source",     "campaign_id",  "_ga",      "_gl",
+    "utm_source", "utm_medium", "utm_campaign", "utm_term", "utm_content", "fbclid", "gclid", "msclkid",
+    "mc_eid",     "mc_cid",     "ref",          "source",   "campaign_id", "_ga",    "_gl",
 };
 
 bool is_tracking_param(std::string_view name);

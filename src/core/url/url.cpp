@@ -179,8 +179,8 @@ struct Builder {
   std::expected<Url, Failure> finish() const {
     Url url;
     std::string& h = url.href_;
-    h.reserve(scheme.size() + username.size() + password.size() + host.text.size() + path.size() +
-              query.text.size() + fragment.text.size() + 16);
+    h.reserve(scheme.size() + username.size() + password.size() + host.text.size() + path.size() + query.text.size() +
+              fragment.text.size() + 16);
     h += scheme;
     url.scheme_end_ = static_cast<std::uint32_t>(h.size());
     h += ':';
@@ -519,8 +519,7 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           std::ptrdiff_t q = p + 1;
           for (; q < n; ++q) {
             char b = input[static_cast<std::size_t>(q)];
-            if (b == ':' || b == '/' || b == '?' || b == '#' || b == '[' || b == ']' ||
-                (b == '\\' && url.special())) {
+            if (b == ':' || b == '/' || b == '?' || b == '#' || b == '[' || b == ']' || (b == '\\' && url.special())) {
               break;
             }
           }

@@ -21,16 +21,16 @@ namespace quillory::url {
 
 // Why an input is not a URL. Each kind has one fixed description.
 enum class Failure : std::uint8_t {
-  EmptyHost,                 // "empty host": a special URL or a user@ without a host
-  InvalidDomain,             // "invalid international domain name": UTS #46 refused the domain
-  InvalidPort,               // "invalid port number": not digits, or above 65535
-  InvalidIpv4Address,        // "invalid IPv4 address": a host ending in a number that is no IPv4
-  InvalidIpv6Address,        // "invalid IPv6 address": a bracketed host that is no IPv6
-  InvalidDomainCharacter,    // "invalid domain character": a forbidden code point in a host
-  RelativeUrlWithoutBase,    // "relative URL without a base"
-  RelativeUrlWithOpaqueBase, // "relative URL with a cannot-be-a-base base"
-  SetHostOnOpaquePath,       // "a cannot-be-a-base URL doesn’t have a host to set" (setters only)
-  Overflow,                  // "URLs more than 4 GB are not supported"
+  EmptyHost,                  // "empty host": a special URL or a user@ without a host
+  InvalidDomain,              // "invalid international domain name": UTS #46 refused the domain
+  InvalidPort,                // "invalid port number": not digits, or above 65535
+  InvalidIpv4Address,         // "invalid IPv4 address": a host ending in a number that is no IPv4
+  InvalidIpv6Address,         // "invalid IPv6 address": a bracketed host that is no IPv6
+  InvalidDomainCharacter,     // "invalid domain character": a forbidden code point in a host
+  RelativeUrlWithoutBase,     // "relative URL without a base"
+  RelativeUrlWithOpaqueBase,  // "relative URL with a cannot-be-a-base base"
+  SetHostOnOpaquePath,        // "a cannot-be-a-base URL doesn’t have a host to set" (setters only)
+  Overflow,                   // "URLs more than 4 GB are not supported"
 };
 
 // The exact text of a failure kind (UTF-8; the apostrophe is U+2019).
@@ -82,10 +82,10 @@ struct Url {
   std::uint32_t username_start_ = 0, username_end_ = 0;
   std::uint32_t password_start_ = 0, password_end_ = 0;
   std::uint32_t host_start_ = none, host_end_ = none;  // none: null host
-  std::uint32_t port_ = none;                           // none: null port
+  std::uint32_t port_ = none;                          // none: null port
   std::uint32_t path_start_ = 0, path_end_ = 0;
-  std::uint32_t query_start_ = none;                    // index after "?"
-  std::uint32_t fragment_start_ = none;                 // index after "#"
+  std::uint32_t query_start_ = none;     // index after "?"
+  std::uint32_t fragment_start_ = none;  // index after "#"
   bool opaque_path_ = false;
 };
 

@@ -1,6 +1,7 @@
 // Build-time tool: packs every file under the UI's dist folder, zlib-compressed,
 // into a C++ source that defines quillory::shell::embedded_assets().
 // Usage: embed_assets DIST_DIR OUTPUT_CPP
+#include <zlib.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
 namespace fs = std::filesystem;
 
@@ -31,9 +31,8 @@ bool read_file(const fs::path& path, std::string& out) {
 std::string compress_bytes(const std::string& bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
-                Z_BEST_COMPRESSION) != Z_OK) {
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) {
     return {};
   }
   out.resize(size);
@@ -70,8 +69,7 @@ int main(int argc, char** argv) {
   std::vector<File> files;
   std::error_code error;
   if (fs::is_directory(dist, error)) {
-    for (auto it = fs::recursive_directory_iterator(dist, error); !error && it != fs::end(it);
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(dist, error); !error && it != fs::end(it); it.increment(error)) {
       if (!it->is_regular_file()) continue;
       File file{it->path().lexically_relative(dist).generic_string(), {}};
       if (!read_file(it->path(), file.bytes)) {
@@ -110,8 +108,8 @@ int main(int argc, char** argv) {
   }
   source << "constexpr EmbeddedAsset assets[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
-    source << "    {" << cpp_string(files[i].path) << ", asset_" << i << ", " << compressed_sizes[i]
-           << ", " << files[i].bytes.size() << "},\n";
+    source << "    {" << cpp_string(files[i].path) << ", asset_" << i << ", " << compressed_sizes[i] << ", "
+           << files[i].bytes.size() << "},\n";
   }
   if (files.empty()) source << "    {\"\", nullptr, 0, 0},\n";
   source << "};\n\n}  // namespace\n\n"

@@ -12,9 +12,6 @@
 #include "core/commands/platform.h"
 #include "shell/assets.h"
 #include "shell/bridge.h"
-#include "shell/identity.h"
-#include "shell/services.h"
-#include "shell/worker_pool.h"
 #include "shell/gtk/bridge_transport.h"
 #include "shell/gtk/clipboard.h"
 #include "shell/gtk/environment.h"
@@ -25,6 +22,9 @@
 #include "shell/gtk/tray.h"
 #include "shell/gtk/view_events.h"
 #include "shell/gtk/web_view.h"
+#include "shell/identity.h"
+#include "shell/services.h"
+#include "shell/worker_pool.h"
 
 namespace quillory::shell {
 namespace {
@@ -87,8 +87,8 @@ int run_app(const AppOptions& options) {
   // behind a quit must not reach the destroyed window (the main loop ends with
   // the window, so the flag outlives every call of the handler).
   bool window_alive = true;
-  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer alive) { *static_cast<bool*>(alive) = false; }),
-                   &window_alive);
+  g_signal_connect(window, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer alive) { *static_cast<bool*>(alive) = false; }), &window_alive);
   Result<std::unique_ptr<gtk::Tray>> tray = gtk::Tray::create({
       .show =
           [&main_window, &window_alive] {
@@ -111,9 +111,10 @@ int run_app(const AppOptions& options) {
       .autostart = &autostart,
       .events = &events,
       // Each load of the page reports once (again after a web process restart).
-      .ready = [trace] {
-        if (trace) trace_mark("ready");
-      },
+      .ready =
+          [trace] {
+            if (trace) trace_mark("ready");
+          },
   });
   Bridge bridge(command_table, services, gtk::main_loop_runner(pool));
 

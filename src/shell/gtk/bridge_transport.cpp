@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-
 namespace quillory::shell::gtk {
 namespace {
 
@@ -25,8 +24,7 @@ void settle(WebKitScriptMessageReply* reply, JSCContext* context, const Answer& 
   webkit_script_message_reply_return_error_message(reply, answer.text.c_str());
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                    gpointer data) {
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
   const auto* bridge = static_cast<const Bridge*>(data);
   JSCContext* context = jsc_value_get_context(message);
 
@@ -80,8 +78,8 @@ AsyncRunner main_loop_runner(WorkerPool& pool) {
 void PageEvents::emit(std::string_view name, const json::Value& detail) {
   Result<std::string> script = event_script(name, detail);
   if (!script) return;
-  webkit_web_view_evaluate_javascript(view_, script->c_str(), static_cast<gssize>(script->size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_, script->c_str(), static_cast<gssize>(script->size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 }  // namespace quillory::shell::gtk

@@ -60,7 +60,8 @@ void GtkClipboardService::read_text(ReadDone done) {
 }
 
 Result<void> GtkClipboardService::write_text(std::string_view text) {
-  if (text.size() > static_cast<std::size_t>(G_MAXINT)) return fail(std::string("The text is too large for the clipboard"));
+  if (text.size() > static_cast<std::size_t>(G_MAXINT))
+    return fail(std::string("The text is too large for the clipboard"));
   gtk_clipboard_set_text(clipboard_, text.data(), static_cast<gint>(text.size()));
   // Offered to other programs from now on; kept after exit only if a clipboard
   // manager takes it over.

@@ -28,7 +28,8 @@ std::optional<unsigned long> read_cardinal(Display* display, Window window, cons
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* raw = nullptr;
-  int status = XGetWindowProperty(display, window, atom, 0, 1, False, type, &actual_type, &format, &count, &after, &raw);
+  int status =
+      XGetWindowProperty(display, window, atom, 0, 1, False, type, &actual_type, &format, &count, &after, &raw);
   XData data(raw);
   if (status != Success || data == nullptr || actual_type != type || format != 32 || count != 1) return std::nullopt;
   unsigned long value = 0;
@@ -47,7 +48,8 @@ std::optional<std::string> process_name(unsigned long pid) {
 // Every call here runs inside the caller's X error trap: the active window
 // may have been destroyed since the window manager named it.
 std::optional<std::string> query(Display* display) {
-  std::optional<unsigned long> active = read_cardinal(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  std::optional<unsigned long> active =
+      read_cardinal(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
   if (!active || *active == None) return std::nullopt;
   Window window = *active;
   XWindowAttributes attributes;

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "shell/gtk/asset_scheme.h"
 #include "shell/identity.h"
 #include "shell/navigation.h"
-#include "shell/gtk/asset_scheme.h"
 
 namespace quillory::shell::gtk {
 namespace {
@@ -15,17 +15,14 @@ WebKitWebsiteDataManager* create_data_manager() {
   const std::string id(kIdentifier);
   gchar* data = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
   gchar* cache = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
-  auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(
-      g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", data, "base-cache-directory",
-                   cache, nullptr));
+  auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                                           data, "base-cache-directory", cache, nullptr));
   g_free(data);
   g_free(cache);
   return manager;
 }
 
-WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer view) {
-  return WEBKIT_WEB_VIEW(view);
-}
+WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer view) { return WEBKIT_WEB_VIEW(view); }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer view) {
   WebKitApplicationInfo* info = webkit_application_info_new();
@@ -42,8 +39,7 @@ constexpr const char* kReadyScript =
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     return FALSE;  // responses: the default handling
   }
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
@@ -57,8 +53,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     return TRUE;
   }
   webkit_policy_decision_ignore(decision);
-  bool followed_by_user = webkit_navigation_action_get_navigation_type(action) ==
-                              WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+  bool followed_by_user = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
                           webkit_navigation_action_is_user_gesture(action);
   if (route == UriRoute::External && followed_by_user) {
     // A failure to open leaves the view on the UI, which is all that matters here.
@@ -85,10 +80,8 @@ bool is_editing_action(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
     case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
     case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
-    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
-      return true;
-    default:
-      return false;
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE: return true;
+    default: return false;
   }
 }
 
@@ -136,9 +129,8 @@ WebKitWebView* create_web_view(const WebViewOptions& options, WebKitUserContentM
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options.console_to_stdout);
 
   if (options.trace_startup) {
-    WebKitUserScript* script =
-        webkit_user_script_new(kReadyScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(kReadyScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
   }

@@ -9,8 +9,8 @@
 namespace quillory::shell::gtk {
 
 struct WebViewOptions {
-  bool automation = false;       // accept a WebDriver session
-  bool trace_startup = false;    // let the page report "shell:ready" at document end
+  bool automation = false;     // accept a WebDriver session
+  bool trace_startup = false;  // let the page report "shell:ready" at document end
   bool console_to_stdout = false;
 };
 

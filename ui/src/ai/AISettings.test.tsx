@@ -4,7 +4,11 @@ import { useState } from "react";
 import { AISettings } from "./AISettings";
 import { defaultSettings, type AppSettings } from "../stores/settings";
 
-function renderPage({ available = true, checking = false, initial = {} as Partial<AppSettings> } = {}) {
+function renderPage({
+  available = true,
+  checking = false,
+  initial = {} as Partial<AppSettings>,
+} = {}) {
   const onCheck = vi.fn();
   const current: { settings: AppSettings } = { settings: { ...defaultSettings, ...initial } };
   function Host() {
@@ -43,7 +47,9 @@ describe("AISettings", () => {
     expect(screen.getByTestId("ai-status-title")).toHaveTextContent("Ollama Not Running");
     expect(sw("setting-ai-enabled-switch")).toBeDisabled();
     expect(sw("setting-ai-auto-summarize-switch")).toBeDisabled();
-    fireEvent.change(screen.getByTestId("setting-ollama-model-input"), { target: { value: "qwen2:0.5b" } });
+    fireEvent.change(screen.getByTestId("setting-ollama-model-input"), {
+      target: { value: "qwen2:0.5b" },
+    });
     expect(page.settings().ollamaModel).toBe("qwen2:0.5b");
     expect(screen.getByTestId("ai-install-line").textContent).toBe(
       "brew install ollama && ollama pull qwen2:0.5b && ollama serve",
@@ -76,6 +82,8 @@ describe("AISettings", () => {
     expect(page.onCheck).toHaveBeenCalledTimes(calls);
     const button = screen.getByTestId("ai-status-refresh");
     expect(button).toHaveProperty("disabled", checking);
-    expect(button.firstElementChild!.getAttribute("class")!.includes("animate-spin")).toBe(checking);
+    expect(button.firstElementChild!.getAttribute("class")!.includes("animate-spin")).toBe(
+      checking,
+    );
   });
 });

@@ -20,7 +20,13 @@ const CAPABILITIES = [
 ];
 
 /** The "AI" page of the settings window: the model server's state and the four AI members. */
-export function AISettings({ settings, updateSetting, aiAvailable, isCheckingOllama, onCheckOllama }: AISettingsProps) {
+export function AISettings({
+  settings,
+  updateSetting,
+  aiAvailable,
+  isCheckingOllama,
+  onCheckOllama,
+}: AISettingsProps) {
   return (
     <div data-testid="settings-page-ai" className="space-y-4">
       <h3 className="text-base font-semibold">AI Features</h3>
@@ -29,7 +35,9 @@ export function AISettings({ settings, updateSetting, aiAvailable, isCheckingOll
         data-testid="ai-status"
         data-available={aiAvailable ? "true" : "false"}
         className={`relative rounded-xl border-2 p-4 ${
-          aiAvailable ? "border-purple-500/50 bg-gradient-to-br from-purple-500/10 to-blue-500/10" : "bg-muted"
+          aiAvailable
+            ? "border-purple-500/50 bg-gradient-to-br from-purple-500/10 to-blue-500/10"
+            : "bg-muted"
         }`}
       >
         <button
@@ -47,7 +55,10 @@ export function AISettings({ settings, updateSetting, aiAvailable, isCheckingOll
           <>
             <div className="flex items-center gap-2">
               <AnimatedIcon name="ai-sparkle" className="size-5" />
-              <span data-testid="ai-status-title" className="font-semibold text-purple-600 dark:text-purple-300">
+              <span
+                data-testid="ai-status-title"
+                className="font-semibold text-purple-600 dark:text-purple-300"
+              >
                 Ollama Connected
               </span>
             </div>
@@ -70,8 +81,13 @@ export function AISettings({ settings, updateSetting, aiAvailable, isCheckingOll
                 Ollama Not Running
               </span>
             </div>
-            <p className="mt-2 text-xs text-muted-foreground">To enable AI features, install and run Ollama:</p>
-            <code data-testid="ai-install-line" className="mt-1 block rounded bg-background px-2 py-1 font-mono text-[11px] break-all">
+            <p className="mt-2 text-xs text-muted-foreground">
+              To enable AI features, install and run Ollama:
+            </p>
+            <code
+              data-testid="ai-install-line"
+              className="mt-1 block rounded bg-background px-2 py-1 font-mono text-[11px] break-all"
+            >
               {`brew install ollama && ollama pull ${settings.ollamaModel} && ollama serve`}
             </code>
           </>
@@ -79,7 +95,12 @@ export function AISettings({ settings, updateSetting, aiAvailable, isCheckingOll
       </div>
 
       <div>
-        <SettingRow icon={Globe} title="Ollama URL" description="URL where Ollama is running" testId="setting-ollama-url">
+        <SettingRow
+          icon={Globe}
+          title="Ollama URL"
+          description="URL where Ollama is running"
+          testId="setting-ollama-url"
+        >
           <input
             type="text"
             data-testid="setting-ollama-url-input"
@@ -90,7 +111,12 @@ export function AISettings({ settings, updateSetting, aiAvailable, isCheckingOll
             className="w-[160px] rounded-md border bg-background px-2 py-1 text-xs"
           />
         </SettingRow>
-        <SettingRow icon={Bot} title="Model" description="Ollama model to use" testId="setting-ollama-model">
+        <SettingRow
+          icon={Bot}
+          title="Model"
+          description="Ollama model to use"
+          testId="setting-ollama-model"
+        >
           <input
             type="text"
             data-testid="setting-ollama-model-input"

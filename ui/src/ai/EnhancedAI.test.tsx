@@ -3,7 +3,11 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { EnhancedAI, COPIED_MS } from "./EnhancedAI";
 import { deferred, fakeNative, flushPromises, type Handler } from "../test/fakeNative";
 
-async function renderPanel(content: string, process: Handler = (a) => `answer: ${a.prompt}`, available = true) {
+async function renderPanel(
+  content: string,
+  process: Handler = (a) => `answer: ${a.prompt}`,
+  available = true,
+) {
   const native = fakeNative({ ai_check_available: () => available, ai_process: process });
   const onResult = vi.fn();
   const view = render(<EnhancedAI content={content} onResult={onResult} />);
@@ -18,7 +22,10 @@ async function click(testId: string) {
   });
 }
 
-const outcome = () => [screen.getByTestId("ai-outcome-label").textContent, screen.getByTestId("ai-outcome-text").textContent];
+const outcome = () => [
+  screen.getByTestId("ai-outcome-label").textContent,
+  screen.getByTestId("ai-outcome-text").textContent,
+];
 
 afterEach(() => {
   vi.useRealTimers();
@@ -26,15 +33,23 @@ afterEach(() => {
 
 describe("EnhancedAI", () => {
   it.each([
-    ["Improve Writing", "transform", "ai-action-improve", "No content to process. Copy something first."],
+    [
+      "Improve Writing",
+      "transform",
+      "ai-action-improve",
+      "No content to process. Copy something first.",
+    ],
     ["a translation", "translate", "ai-lang-ja", "No content to translate. Copy something first."],
-  ])("with whitespace-only content, %s shows the hint and sends nothing", async (_l, tab, button, message) => {
-    const { native } = await renderPanel("  \n\t ");
-    await click(`ai-tab-${tab}`);
-    await click(button);
-    expect(outcome()).toEqual(["Error", message]);
-    expect(native.names()).not.toContain("ai_process");
-  });
+  ])(
+    "with whitespace-only content, %s shows the hint and sends nothing",
+    async (_l, tab, button, message) => {
+      const { native } = await renderPanel("  \n\t ");
+      await click(`ai-tab-${tab}`);
+      await click(button);
+      expect(outcome()).toEqual(["Error", message]);
+      expect(native.names()).not.toContain("ai_process");
+    },
+  );
 
   it("runs an action on the content and shows the answer under 'Result'", async () => {
     const { native, onResult } = await renderPanel("teh text");
@@ -57,7 +72,10 @@ describe("EnhancedAI", () => {
     await click("ai-tab-translate");
     await click("ai-lang-ja");
     expect(native.callsOf("ai_process")).toEqual([
-      { prompt: "Translate the following text to Japanese. Only return the translation, no explanations:\n\nGood morning" },
+      {
+        prompt:
+          "Translate the following text to Japanese. Only return the translation, no explanations:\n\nGood morning",
+      },
     ]);
   });
 

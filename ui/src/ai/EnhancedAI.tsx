@@ -80,7 +80,12 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
   const copiedTimer = useRef<number | undefined>(undefined);
   useEffect(() => () => window.clearTimeout(copiedTimer.current), []);
 
-  async function run(prompt: string, emptyMessage: string, fallback: string, languageCode: string | null) {
+  async function run(
+    prompt: string,
+    emptyMessage: string,
+    fallback: string,
+    languageCode: string | null,
+  ) {
     if (content.trim() === "") {
       setError(emptyMessage);
       return;
@@ -117,7 +122,10 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
     return (
       <div data-testid="ai-panel" data-available="false" className="flex h-full flex-col">
         <PanelHeader subtitle="Powered by AI" />
-        <div data-testid="ai-unavailable" className="flex flex-1 flex-col items-center justify-center gap-3 p-6 text-center">
+        <div
+          data-testid="ai-unavailable"
+          className="flex flex-1 flex-col items-center justify-center gap-3 p-6 text-center"
+        >
           <CircleAlert className="size-12 text-muted-foreground" aria-hidden />
           <h4 className="font-semibold">AI Not Available</h4>
           <p className="text-sm text-muted-foreground">
@@ -149,7 +157,9 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
               data-testid={`ai-tab-${c.id}`}
               onClick={() => setCategory(c.id)}
               className={`flex flex-1 items-center justify-center gap-1.5 border-b-2 px-2 py-2 text-xs font-medium ${
-                active ? "border-primary text-primary" : "border-transparent text-muted-foreground hover:text-foreground"
+                active
+                  ? "border-primary text-primary"
+                  : "border-transparent text-muted-foreground hover:text-foreground"
               }`}
             >
               <Icon className="size-3.5" aria-hidden />
@@ -161,7 +171,10 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
 
       <div className="min-h-0 flex-1 space-y-3 overflow-y-auto p-3">
         {processing ? (
-          <div data-testid="ai-processing" className="flex flex-col items-center gap-2 py-8 text-sm text-muted-foreground">
+          <div
+            data-testid="ai-processing"
+            className="flex flex-col items-center gap-2 py-8 text-sm text-muted-foreground"
+          >
             <LoaderCircle className="size-6 animate-spin" aria-hidden />
             Processing with AI...
           </div>
@@ -173,7 +186,14 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
                 type="button"
                 data-testid={`ai-lang-${lang.code}`}
                 disabled={processing}
-                onClick={() => void run(translationPrompt(lang, content), NO_CONTENT_TO_TRANSLATE, TRANSLATE_FAILED, lang.code)}
+                onClick={() =>
+                  void run(
+                    translationPrompt(lang, content),
+                    NO_CONTENT_TO_TRANSLATE,
+                    TRANSLATE_FAILED,
+                    lang.code,
+                  )
+                }
                 className={`flex items-center gap-2 rounded-lg border px-3 py-2 text-sm hover:bg-accent ${
                   translating === lang.code ? "border-primary" : ""
                 }`}
@@ -193,7 +213,14 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
                   type="button"
                   data-testid={`ai-action-${action.id}`}
                   disabled={processing}
-                  onClick={() => void run(actionPrompt(action, content), NO_CONTENT_TO_PROCESS, PROCESS_FAILED, null)}
+                  onClick={() =>
+                    void run(
+                      actionPrompt(action, content),
+                      NO_CONTENT_TO_PROCESS,
+                      PROCESS_FAILED,
+                      null,
+                    )
+                  }
                   className="flex w-full items-center gap-3 rounded-lg border px-3 py-2 text-left hover:bg-accent"
                 >
                   <span className="flex size-8 shrink-0 items-center justify-center rounded-md bg-muted">
@@ -201,7 +228,9 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
                   </span>
                   <span className="min-w-0 flex-1">
                     <span className="block text-sm font-medium">{action.name}</span>
-                    <span className="block text-xs text-muted-foreground">{action.description}</span>
+                    <span className="block text-xs text-muted-foreground">
+                      {action.description}
+                    </span>
                   </span>
                   <ChevronRight className="size-4 text-muted-foreground" aria-hidden />
                 </button>
@@ -219,7 +248,10 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
       </div>
 
       {showOutcome && (
-        <div data-testid={error ? "ai-error" : "ai-result"} className="shrink-0 space-y-1.5 border-t p-3">
+        <div
+          data-testid={error ? "ai-error" : "ai-result"}
+          className="shrink-0 space-y-1.5 border-t p-3"
+        >
           <div className="flex items-center">
             <span data-testid="ai-outcome-label" className="text-xs font-semibold">
               {error ? "Error" : "Result"}
@@ -231,7 +263,11 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
                 onClick={() => void copyResult()}
                 className="ml-auto flex items-center gap-1 rounded-md px-2 py-0.5 text-xs hover:bg-accent"
               >
-                {copied ? <Check className="size-3.5 text-green-500" aria-hidden /> : <Copy className="size-3.5" aria-hidden />}
+                {copied ? (
+                  <Check className="size-3.5 text-green-500" aria-hidden />
+                ) : (
+                  <Copy className="size-3.5" aria-hidden />
+                )}
                 {copied ? "Copied" : "Copy"}
               </button>
             )}
@@ -239,7 +275,9 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
           <div
             data-testid="ai-outcome-text"
             className={`max-h-[160px] overflow-y-auto rounded-lg p-2 text-sm break-words whitespace-pre-wrap ${
-              error ? "bg-destructive/10 text-destructive dark:text-destructive-foreground" : "bg-muted"
+              error
+                ? "bg-destructive/10 text-destructive dark:text-destructive-foreground"
+                : "bg-muted"
             }`}
           >
             {error || result}

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { actionPrompt, actionsOf, aiActions, categories, languages, translationPrompt } from "./aiActions";
+import {
+  actionPrompt,
+  actionsOf,
+  aiActions,
+  categories,
+  languages,
+  translationPrompt,
+} from "./aiActions";
 
 describe("AI panel prompts", () => {
   it("translating to Japanese asks for Japanese, then an empty line and the content", () => {
@@ -17,10 +24,13 @@ describe("AI panel prompts", () => {
   });
 
   it("groups the ten actions under their tabs in order, and lists the ten languages", () => {
-    expect(categories.map((c) => c.label)).toEqual(["Transform", "Translate", "Analyze", "Generate"]);
-    expect(
-      categories.map((c) => [c.id, actionsOf(c.id).map((a) => a.name)]),
-    ).toEqual([
+    expect(categories.map((c) => c.label)).toEqual([
+      "Transform",
+      "Translate",
+      "Analyze",
+      "Generate",
+    ]);
+    expect(categories.map((c) => [c.id, actionsOf(c.id).map((a) => a.name)])).toEqual([
       ["transform", ["Improve Writing", "Simplify", "Make Formal", "Make Casual", "Fix Grammar"]],
       ["translate", []],
       ["analyze", ["Summarize", "Explain Code", "Extract Key Points"]],

@@ -51,7 +51,8 @@ export const aiActions: readonly AIAction[] = [
     description: "Professional business tone",
     category: "transform",
     icon: "document",
-    instruction: "Rewrite the following text in a formal, professional business tone. Only return the rewritten text:",
+    instruction:
+      "Rewrite the following text in a formal, professional business tone. Only return the rewritten text:",
   },
   {
     id: "casual",
@@ -59,7 +60,8 @@ export const aiActions: readonly AIAction[] = [
     description: "Friendly conversational tone",
     category: "transform",
     icon: "speech",
-    instruction: "Rewrite the following text in a casual, friendly conversational tone. Only return the rewritten text:",
+    instruction:
+      "Rewrite the following text in a casual, friendly conversational tone. Only return the rewritten text:",
   },
   {
     id: "fix-grammar",
@@ -100,7 +102,8 @@ export const aiActions: readonly AIAction[] = [
     description: "Generate a response",
     category: "generate",
     icon: "speech",
-    instruction: "Draft a professional and friendly reply to the following message. Keep it concise:",
+    instruction:
+      "Draft a professional and friendly reply to the following message. Keep it concise:",
   },
   {
     id: "expand",
@@ -108,7 +111,8 @@ export const aiActions: readonly AIAction[] = [
     description: "Add more detail",
     category: "generate",
     icon: "document",
-    instruction: "Expand on the following text by adding more detail and examples while keeping the same style:",
+    instruction:
+      "Expand on the following text by adding more detail and examples while keeping the same style:",
   },
 ];
 

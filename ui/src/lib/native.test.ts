@@ -96,7 +96,12 @@ describe("command wrappers", () => {
     ["parseTimestamp", () => commands.parseTimestamp("1"), "parse_timestamp", { timestamp: "1" }],
     ["parseColor", () => commands.parseColor("red"), "parse_color", { color: "red" }],
     ["parseUrl", () => commands.parseUrl("https://a"), "parse_url", { urlStr: "https://a" }],
-    ["checkRiskyApp", () => commands.checkRiskyApp("Slack"), "check_risky_app", { appName: "Slack" }],
+    [
+      "checkRiskyApp",
+      () => commands.checkRiskyApp("Slack"),
+      "check_risky_app",
+      { appName: "Slack" },
+    ],
     ["getFrontmostApp", () => commands.getFrontmostApp(), "get_frontmost_app", {}],
     ["generateId", () => commands.generateId(), "generate_id", {}],
     [
@@ -134,7 +139,12 @@ describe("command wrappers", () => {
 
 describe("shell services", () => {
   it.each([
-    ["clipboard.writeText", () => clipboard.writeText("hi"), "shell:clipboard.writeText", { text: "hi" }],
+    [
+      "clipboard.writeText",
+      () => clipboard.writeText("hi"),
+      "shell:clipboard.writeText",
+      { text: "hi" },
+    ],
     ["window.show", () => appWindow.show(), "shell:window.show", {}],
     ["window.hide", () => appWindow.hide(), "shell:window.hide", {}],
     ["window.setFocus", () => appWindow.setFocus(), "shell:window.setFocus", {}],
@@ -151,7 +161,12 @@ describe("shell services", () => {
       "shell:shortcut.unregister",
       { accelerator: "CommandOrControl+Shift+V" },
     ],
-    ["opener.open", () => opener.open("https://x.test"), "shell:opener.open", { url: "https://x.test" }],
+    [
+      "opener.open",
+      () => opener.open("https://x.test"),
+      "shell:opener.open",
+      { url: "https://x.test" },
+    ],
   ])("%s sends its service message", async (_n, call, cmd, args) => {
     const sent = recordingTransport();
     await call();

@@ -3,12 +3,7 @@
 // reply settles the returned promise. Nothing else in the UI touches window.webkit.
 
 export type JsonValue =
-  | null
-  | boolean
-  | number
-  | string
-  | JsonValue[]
-  | { [key: string]: JsonValue };
+  null | boolean | number | string | JsonValue[] | { [key: string]: JsonValue };
 export type JsonObject = { [key: string]: JsonValue };
 
 export interface BridgeMessage {
@@ -230,7 +225,8 @@ export const appWindow = {
   center: async (): Promise<void> => {
     await invoke("shell:window.center");
   },
-  isVisible: async (): Promise<boolean> => (await invoke<boolean>("shell:window.isVisible")) === true,
+  isVisible: async (): Promise<boolean> =>
+    (await invoke<boolean>("shell:window.isVisible")) === true,
 };
 
 export const SHORTCUT_EVENT = "quillory:shortcut";

@@ -7,13 +7,19 @@ const TOKEN = "ghp_" + "A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6Q7r8";
 afterEach(stopHarness);
 
 const badges = (h: Harness) => h.rows().map((r) => within(r).getByTestId("row-badge").textContent);
-const selectedIds = (h: Harness) => h.rows().filter((r) => r.getAttribute("aria-selected") === "true").map((r) => r.dataset.entryId);
+const selectedIds = (h: Harness) =>
+  h
+    .rows()
+    .filter((r) => r.getAttribute("aria-selected") === "true")
+    .map((r) => r.dataset.entryId);
 
 describe("main window: history list", () => {
   it("starts empty with the first-start texts", async () => {
     await renderApp();
     expect(screen.getByRole("heading", { name: "Quillory" })).toBeInTheDocument();
-    expect(screen.getByTestId("history-empty")).toHaveTextContent("Your clipboard history will appear here");
+    expect(screen.getByTestId("history-empty")).toHaveTextContent(
+      "Your clipboard history will appear here",
+    );
     expect(screen.getByTestId("preview-empty")).toHaveTextContent("Select an item to preview");
     expect(screen.getByTestId("footer")).toHaveTextContent("0 items • ⌘T tools • ⌘⇧V toggle");
   });
@@ -24,9 +30,15 @@ describe("main window: history list", () => {
     await h.copy("plain words");
     await h.copy('{"a":1,"b":2}');
     await h.copy("https://example.com/page");
-    expect(h.rowTexts()).toEqual(["https://example.com/page", "JSON Object • 2 keys", "plain words"]);
+    expect(h.rowTexts()).toEqual([
+      "https://example.com/page",
+      "JSON Object • 2 keys",
+      "plain words",
+    ]);
     expect(badges(h)).toEqual(["URL", "JSON", "Text"]);
-    expect(h.rows().map((r) => within(r.parentElement!).getByTestId("row-index").textContent)).toEqual(["1", "2", "3"]);
+    expect(
+      h.rows().map((r) => within(r.parentElement!).getByTestId("row-index").textContent),
+    ).toEqual(["1", "2", "3"]);
     expect(within(h.rows()[0]).getByTestId("row-source")).toHaveTextContent("from Terminal");
     expect(within(h.rows()[0]).getByTestId("row-age")).toHaveTextContent("just now");
     expect(screen.getByTestId("footer-count")).toHaveTextContent("3 items");
@@ -98,7 +110,9 @@ describe("main window: history list", () => {
 
   it("shows the header buttons of the views that exist, with their tooltips", async () => {
     await renderApp();
-    const titles = Array.from(screen.getByTestId("header").querySelectorAll("button")).map((b) => b.title);
+    const titles = Array.from(screen.getByTestId("header").querySelectorAll("button")).map(
+      (b) => b.title,
+    );
     // The comparison view has not arrived yet, so its button is absent rather than dead.
     expect(titles).toEqual(["Power Tools (⌘T)", "Security Dashboard", "Clear all", "Settings"]);
   });
@@ -141,7 +155,8 @@ describe("main window: keys", () => {
   it("arrow presses faster than the window redraws each move on", async () => {
     const h = await threeRows();
     act(() => {
-      for (let i = 0; i < 2; i++) window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowDown" }));
+      for (let i = 0; i < 2; i++)
+        window.dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowDown" }));
     });
     expect(selectedIds(h)).toEqual([h.rows()[1].dataset.entryId]);
   });
@@ -152,7 +167,10 @@ describe("main window: keys", () => {
     expect(h.native.names()).toEqual([]);
     await h.user.keyboard("{ArrowDown}{ArrowDown}{Enter}");
     await h.tick(0);
-    expect(h.native.names().slice(0, 2)).toEqual(["shell:clipboard.writeText", "shell:window.hide"]);
+    expect(h.native.names().slice(0, 2)).toEqual([
+      "shell:clipboard.writeText",
+      "shell:window.hide",
+    ]);
     expect(h.native.clipboard?.text).toBe("two");
     expect(screen.queryByTestId("copy-feedback")).toBeNull();
   });
@@ -216,7 +234,9 @@ describe("main window: copy routine and leak warning", () => {
     await h.tick(0);
     const dialog = screen.getByRole("alertdialog");
     expect(within(dialog).getByText("Security Warning")).toBeInTheDocument();
-    expect(screen.getByTestId("leak-message")).toHaveTextContent("You're about to paste a GitHub Token into Slack.");
+    expect(screen.getByTestId("leak-message")).toHaveTextContent(
+      "You're about to paste a GitHub Token into Slack.",
+    );
     await h.user.click(screen.getByText("Cancel"));
     expect(screen.queryByRole("alertdialog")).toBeNull();
     expect(h.native.clipboard?.text).toBe("other text");
@@ -250,12 +270,16 @@ describe("preview pane", () => {
     await h.copy('{"name":"Ada","tags":[1,2]}');
     await h.user.click(h.rows()[0]);
     expect(screen.getByTestId("preview-badge")).toHaveTextContent("JSON");
-    expect(screen.getByTestId("preview-content").textContent).toBe('{\n  "name": "Ada",\n  "tags": [\n    1,\n    2\n  ]\n}');
+    expect(screen.getByTestId("preview-content").textContent).toBe(
+      '{\n  "name": "Ada",\n  "tags": [\n    1,\n    2\n  ]\n}',
+    );
     const selected = selectedIds(h);
     await h.user.click(screen.getByTestId("preview-format"));
     await h.tick(0);
     expect(h.rows()).toHaveLength(2);
-    expect(h.native.clipboard?.text).toBe('{\n  "name": "Ada",\n  "tags": [\n    1,\n    2\n  ]\n}');
+    expect(h.native.clipboard?.text).toBe(
+      '{\n  "name": "Ada",\n  "tags": [\n    1,\n    2\n  ]\n}',
+    );
     expect(selectedIds(h)).toEqual(selected);
     // The monitor's next poll sees the result and only raises its count.
     await h.tick(500);
@@ -265,7 +289,11 @@ describe("preview pane", () => {
   it.each<[string, string, string[]]>([
     ["json", '{"a":1}', ["preview-copy", "preview-format", "preview-minify", "preview-sort-keys"]],
     ["text", "plain words", ["preview-copy", "preview-encode-base64"]],
-    ["url", "https://example.com/?utm_source=x", ["preview-copy", "preview-open", "preview-copy-clean-url"]],
+    [
+      "url",
+      "https://example.com/?utm_source=x",
+      ["preview-copy", "preview-open", "preview-copy-clean-url"],
+    ],
     ["url without tracking", "https://example.com/", ["preview-copy", "preview-open"]],
   ])("action bar for %s", async (_label, text, expected) => {
     const h = await renderApp();
@@ -281,7 +309,9 @@ describe("preview pane", () => {
     await h.user.click(h.rows()[0]);
     await h.user.click(screen.getByTestId("preview-copy-clean-url"));
     await h.tick(0);
-    expect(h.native.callsOf("parse_url")).toEqual([{ urlStr: "https://example.com/?utm_source=x" }]);
+    expect(h.native.callsOf("parse_url")).toEqual([
+      { urlStr: "https://example.com/?utm_source=x" },
+    ]);
     expect(h.native.clipboard?.text).toBe("https://example.com/");
     expect(screen.getByTestId("strip-tracking")).toHaveTextContent("Contains tracking parameters");
   });
@@ -310,7 +340,10 @@ describe("AI", () => {
   const long = "x".repeat(51);
 
   it("'AI Summarize' needs the model and more than 50 characters; the answer shows as the summary", async () => {
-    const h = await renderApp({ ai_check_available: () => true, ai_summarize: () => "A short summary." });
+    const h = await renderApp({
+      ai_check_available: () => true,
+      ai_summarize: () => "A short summary.",
+    });
     expect(screen.getByTestId("ai-pill")).toHaveTextContent("AI");
     await h.copy("y".repeat(50));
     await h.copy(long);
@@ -346,8 +379,13 @@ describe("AI", () => {
     const betaId = h.rows()[0].dataset.entryId!;
     h.native.handlers.ai_search = () => [betaId];
     fireEvent.change(screen.getByTestId("search-input"), { target: { value: "find the json" } });
-    expect(screen.getByTestId("ai-hint")).toHaveTextContent('AI Mode: Try "that API key from yesterday" or "JSON with user info"');
-    expect(screen.getByTestId("search-input")).toHaveAttribute("placeholder", "Ask AI: 'the JSON with user data'...");
+    expect(screen.getByTestId("ai-hint")).toHaveTextContent(
+      'AI Mode: Try "that API key from yesterday" or "JSON with user info"',
+    );
+    expect(screen.getByTestId("search-input")).toHaveAttribute(
+      "placeholder",
+      "Ask AI: 'the JSON with user data'...",
+    );
     await h.tick(499);
     expect(h.native.callsOf("ai_search")).toHaveLength(0);
     await h.tick(1);
@@ -371,7 +409,10 @@ describe("AI", () => {
     fireEvent.change(screen.getByTestId("search-input"), { target: { value: "a" } });
     await h.tick(500);
     expect(h.native.callsOf("ai_search")).toEqual([
-      { query: "a", entries: [{ id: h.rows()[0].dataset.entryId!, preview: "alpha", content_type: "text" }] },
+      {
+        query: "a",
+        entries: [{ id: h.rows()[0].dataset.entryId!, preview: "alpha", content_type: "text" }],
+      },
     ]);
   });
 });

@@ -59,7 +59,11 @@ export function ClipboardApp() {
   const openSecurity = useCallback(() => setSecurityOpen(true), []);
   const closeSecurity = useCallback(() => setSecurityOpen(false), []);
 
-  useEffect(() => history.setMaxHistorySize(settings.maxHistorySize), [history.setMaxHistorySize, settings.maxHistorySize]);
+  const { setMaxHistorySize } = history;
+  useEffect(
+    () => setMaxHistorySize(settings.maxHistorySize),
+    [setMaxHistorySize, settings.maxHistorySize],
+  );
   useClipboardMonitor(settings.clipboardPollingInterval, history.addEntry);
   useGlobalShortcut();
 
@@ -122,7 +126,10 @@ export function ClipboardApp() {
     setAiResultIds([]);
   }, []);
 
-  const onActivate = useCallback((entry: ClipboardEntry) => void routines.copyAndHide(entry), [routines]);
+  const onActivate = useCallback(
+    (entry: ClipboardEntry) => void routines.copyAndHide(entry),
+    [routines],
+  );
 
   // One key handler for the whole window; it reads the latest state through a ref.
   const keyState = useRef({ rows, selectedEntry, drawerOpen, settingsOpen, routines, history });
@@ -192,7 +199,9 @@ export function ClipboardApp() {
         onOpenSettings={openSettings}
       />
       <div className="flex min-h-0 flex-1">
-        <aside className={`flex flex-col border-r ${settings.showPreview ? "w-[280px] shrink-0" : "min-w-0 flex-1"}`}>
+        <aside
+          className={`flex flex-col border-r ${settings.showPreview ? "w-[280px] shrink-0" : "min-w-0 flex-1"}`}
+        >
           <SearchBar
             query={state.searchQuery}
             onQueryChange={onQueryChange}
@@ -208,13 +217,19 @@ export function ClipboardApp() {
             rows={rows}
             selectedId={state.selectedId}
             now={now}
-            emptyText={searchActive ? "No matching items" : "Your clipboard history will appear here"}
+            emptyText={
+              searchActive ? "No matching items" : "Your clipboard history will appear here"
+            }
             compact={settings.compactMode}
             onSelect={history.selectEntry}
             onActivate={onActivate}
           />
-          <footer data-testid="footer" className="shrink-0 border-t px-3 py-1.5 text-[11px] text-muted-foreground">
-            <span data-testid="footer-count">{filteredEntries.length} items</span> • ⌘T tools • ⌘⇧V toggle
+          <footer
+            data-testid="footer"
+            className="shrink-0 border-t px-3 py-1.5 text-[11px] text-muted-foreground"
+          >
+            <span data-testid="footer-count">{filteredEntries.length} items</span> • ⌘T tools • ⌘⇧V
+            toggle
           </footer>
         </aside>
         {settings.showPreview && (

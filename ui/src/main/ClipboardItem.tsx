@@ -46,7 +46,10 @@ function RowNotes({ entry }: { entry: ClipboardEntry }) {
       )}
       {color && (
         <span data-testid="row-swatch" className="inline-flex items-center gap-1">
-          <span className="inline-block size-2.5 rounded-sm border" style={{ backgroundColor: color.hex }} />
+          <span
+            className="inline-block size-2.5 rounded-sm border"
+            style={{ backgroundColor: color.hex }}
+          />
           {color.tailwind ?? color.hex}
         </span>
       )}
@@ -80,20 +83,38 @@ export const ClipboardItem = memo(function ClipboardItem({
       onClick={() => onSelect(entry.id)}
       onDoubleClick={() => onActivate(entry)}
     >
-      <div className={`relative mt-0.5 flex size-8 shrink-0 items-center justify-center rounded-lg ${style.iconBox}`}>
+      <div
+        className={`relative mt-0.5 flex size-8 shrink-0 items-center justify-center rounded-lg ${style.iconBox}`}
+      >
         {entry.isSecret && <AnimatedIcon name="secret-shield" />}
         <Icon className="relative size-4" aria-hidden />
       </div>
       <div className={`flex min-w-0 flex-1 flex-col ${compact ? "" : "gap-0.5"}`}>
         <div className="flex items-center gap-1.5">
-          <span data-testid="row-badge" className={`rounded px-1.5 py-px text-[10px] font-semibold ${style.badge}`}>
+          <span
+            data-testid="row-badge"
+            className={`rounded px-1.5 py-px text-[10px] font-semibold ${style.badge}`}
+          >
             {entry.isSecret ? "SECRET" : style.label}
           </span>
-          {entry.isPinned && <Pin data-testid="row-pinned" className="size-3 text-muted-foreground" aria-label="Pinned" />}
-          {entry.isFavorite && (
-            <Star data-testid="row-favorite" className="size-3 fill-yellow-400 text-yellow-400" aria-label="Favorite" />
+          {entry.isPinned && (
+            <Pin
+              data-testid="row-pinned"
+              className="size-3 text-muted-foreground"
+              aria-label="Pinned"
+            />
           )}
-          <span data-testid="row-age" className="ml-auto shrink-0 text-[10px] text-muted-foreground">
+          {entry.isFavorite && (
+            <Star
+              data-testid="row-favorite"
+              className="size-3 fill-yellow-400 text-yellow-400"
+              aria-label="Favorite"
+            />
+          )}
+          <span
+            data-testid="row-age"
+            className="ml-auto shrink-0 text-[10px] text-muted-foreground"
+          >
             {formatAge(entry.createdAt, new Date(now))}
           </span>
         </div>
@@ -101,7 +122,11 @@ export const ClipboardItem = memo(function ClipboardItem({
           {rowText(entry)}
         </div>
         <div className="flex min-w-0 items-center gap-2 truncate text-[10px] text-muted-foreground">
-          {entry.sourceApp && <span data-testid="row-source" className="truncate">from {entry.sourceApp}</span>}
+          {entry.sourceApp && (
+            <span data-testid="row-source" className="truncate">
+              from {entry.sourceApp}
+            </span>
+          )}
           <RowNotes entry={entry} />
         </div>
       </div>

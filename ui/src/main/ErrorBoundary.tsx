@@ -19,10 +19,16 @@ export class ErrorBoundary extends Component<Props, { failed: boolean }> {
     if (!this.state.failed) return this.props.children;
     const reload = this.props.onReload ?? (() => window.location.reload());
     return (
-      <div data-testid="error-boundary" role="alert" className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center">
+      <div
+        data-testid="error-boundary"
+        role="alert"
+        className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center"
+      >
         <AlertTriangle className="size-10 text-red-500" aria-hidden />
         <h2 className="text-base font-semibold">Something went wrong</h2>
-        <p className="text-sm text-muted-foreground">An unexpected error occurred. Please try again.</p>
+        <p className="text-sm text-muted-foreground">
+          An unexpected error occurred. Please try again.
+        </p>
         <div className="flex gap-2">
           <button
             type="button"

@@ -1,5 +1,13 @@
 import { memo } from "react";
-import { Clipboard, GitCompare, Settings, Shield, Trash2, Wrench, type LucideIcon } from "lucide-react";
+import {
+  Clipboard,
+  GitCompare,
+  Settings,
+  Shield,
+  Trash2,
+  Wrench,
+  type LucideIcon,
+} from "lucide-react";
 import { AnimatedIcon } from "../lib/AnimatedIcon";
 
 /** Each button shows only once the view it opens exists. */
@@ -12,7 +20,17 @@ export interface HeaderProps {
   onOpenSettings?: () => void;
 }
 
-function HeaderButton({ title, testId, Icon, onClick }: { title: string; testId: string; Icon: LucideIcon; onClick: () => void }) {
+function HeaderButton({
+  title,
+  testId,
+  Icon,
+  onClick,
+}: {
+  title: string;
+  testId: string;
+  Icon: LucideIcon;
+  onClick: () => void;
+}) {
   return (
     <button
       type="button"
@@ -51,16 +69,43 @@ export const Header = memo(function Header({
         </span>
       )}
       <div className="ml-auto flex items-center gap-0.5">
-        {onOpenTools && <HeaderButton title="Power Tools (⌘T)" testId="header-tools" Icon={Wrench} onClick={onOpenTools} />}
+        {onOpenTools && (
+          <HeaderButton
+            title="Power Tools (⌘T)"
+            testId="header-tools"
+            Icon={Wrench}
+            onClick={onOpenTools}
+          />
+        )}
         {onOpenSecurity && (
-          <HeaderButton title="Security Dashboard" testId="header-security" Icon={Shield} onClick={onOpenSecurity} />
+          <HeaderButton
+            title="Security Dashboard"
+            testId="header-security"
+            Icon={Shield}
+            onClick={onOpenSecurity}
+          />
         )}
         {onOpenCompare && (
-          <HeaderButton title="Compare Items" testId="header-compare" Icon={GitCompare} onClick={onOpenCompare} />
+          <HeaderButton
+            title="Compare Items"
+            testId="header-compare"
+            Icon={GitCompare}
+            onClick={onOpenCompare}
+          />
         )}
-        <HeaderButton title="Clear all" testId="header-clear-all" Icon={Trash2} onClick={onClearAll} />
+        <HeaderButton
+          title="Clear all"
+          testId="header-clear-all"
+          Icon={Trash2}
+          onClick={onClearAll}
+        />
         {onOpenSettings && (
-          <HeaderButton title="Settings" testId="header-settings" Icon={Settings} onClick={onOpenSettings} />
+          <HeaderButton
+            title="Settings"
+            testId="header-settings"
+            Icon={Settings}
+            onClick={onOpenSettings}
+          />
         )}
       </div>
     </header>

@@ -20,7 +20,12 @@ export interface HistoryListProps {
 }
 
 /** The visible rows of a scroll position: [first, last) with the overscan. */
-export function visibleRange(scrollTop: number, viewport: number, count: number, rowHeight = ROW_HEIGHT): [number, number] {
+export function visibleRange(
+  scrollTop: number,
+  viewport: number,
+  count: number,
+  rowHeight = ROW_HEIGHT,
+): [number, number] {
   const first = Math.max(0, Math.floor(scrollTop / rowHeight) - OVERSCAN);
   const last = Math.min(count, Math.ceil((scrollTop + viewport) / rowHeight) + OVERSCAN);
   return [first, Math.max(first, last)];
@@ -30,7 +35,15 @@ export function visibleRange(scrollTop: number, viewport: number, count: number,
  * The history rows, windowed: only the rows in view (and a few around them) are
  * in the document, which keeps a 1000-entry history as cheap as a short one.
  */
-export function HistoryList({ rows, selectedId, now, emptyText, compact = false, onSelect, onActivate }: HistoryListProps) {
+export function HistoryList({
+  rows,
+  selectedId,
+  now,
+  emptyText,
+  compact = false,
+  onSelect,
+  onActivate,
+}: HistoryListProps) {
   const rowHeight = compact ? COMPACT_ROW_HEIGHT : ROW_HEIGHT;
   const scroller = useRef<HTMLDivElement>(null);
   const [scrollTop, setScrollTop] = useState(0);
@@ -53,7 +66,8 @@ export function HistoryList({ rows, selectedId, now, emptyText, compact = false,
   latestRows.current = rows;
   useLayoutEffect(() => {
     const el = scroller.current;
-    const index = selectedId === null ? -1 : latestRows.current.findIndex((e) => e.id === selectedId);
+    const index =
+      selectedId === null ? -1 : latestRows.current.findIndex((e) => e.id === selectedId);
     if (!el || index < 0) return;
     const top = index * rowHeight;
     const height = el.clientHeight || viewport;
@@ -110,7 +124,10 @@ export function HistoryList({ rows, selectedId, now, emptyText, compact = false,
       onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
     >
       {rows.length === 0 ? (
-        <div data-testid="history-empty" className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center">
+        <div
+          data-testid="history-empty"
+          className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center"
+        >
           <AnimatedIcon name="empty-clipboard" className="size-10 text-muted-foreground" />
           <p className="text-sm text-muted-foreground">{emptyText}</p>
         </div>

@@ -40,7 +40,11 @@ export interface PreviewPaneProps {
 export const PreviewPane = memo(function PreviewPane(props: PreviewPaneProps) {
   const ai = useAI();
   return (
-    <section data-testid="preview-pane" aria-label="Preview" className="flex min-w-0 flex-1 flex-col">
+    <section
+      data-testid="preview-pane"
+      aria-label="Preview"
+      className="flex min-w-0 flex-1 flex-col"
+    >
       {props.entry ? (
         <PreviewBody {...props} entry={props.entry} ai={ai} />
       ) : (
@@ -91,7 +95,17 @@ function IconButton({
   );
 }
 
-function ActionButton({ testId, onClick, disabled, children }: { testId: string; onClick(): void; disabled?: boolean; children: ReactNode }) {
+function ActionButton({
+  testId,
+  onClick,
+  disabled,
+  children,
+}: {
+  testId: string;
+  onClick(): void;
+  disabled?: boolean;
+  children: ReactNode;
+}) {
   return (
     <button
       type="button"
@@ -126,18 +140,26 @@ function DetailStrips({ entry }: { entry: ClipboardEntry }) {
             </>
           )}
           {jwt.expiresAt && (
-            <span className="ml-auto text-muted-foreground">Expires: {new Date(jwt.expiresAt).toLocaleString()}</span>
+            <span className="ml-auto text-muted-foreground">
+              Expires: {new Date(jwt.expiresAt).toLocaleString()}
+            </span>
           )}
         </div>
       )}
       {url?.hasTrackingParams && (
-        <div data-testid="strip-tracking" className="flex items-center gap-2 border-b bg-yellow-500/10 px-3 py-2 text-xs text-yellow-700 dark:text-yellow-300">
+        <div
+          data-testid="strip-tracking"
+          className="flex items-center gap-2 border-b bg-yellow-500/10 px-3 py-2 text-xs text-yellow-700 dark:text-yellow-300"
+        >
           <AlertTriangle className="size-4" aria-hidden />
           Contains tracking parameters
         </div>
       )}
       {time && (
-        <div data-testid="strip-time" className="flex items-center gap-2 border-b px-3 py-2 text-xs">
+        <div
+          data-testid="strip-time"
+          className="flex items-center gap-2 border-b px-3 py-2 text-xs"
+        >
           <Clock className="size-4 text-cyan-500" aria-hidden />
           <strong>{time.relative}</strong>
           <span className="ml-auto text-muted-foreground">{time.human}</span>
@@ -145,7 +167,10 @@ function DetailStrips({ entry }: { entry: ClipboardEntry }) {
       )}
       {color && (
         <div data-testid="strip-color" className="flex items-center gap-3 border-b px-3 py-2">
-          <span className="size-12 shrink-0 rounded-md border" style={{ backgroundColor: color.hex }} />
+          <span
+            className="size-12 shrink-0 rounded-md border"
+            style={{ backgroundColor: color.hex }}
+          />
           <div className="font-mono text-[11px] leading-relaxed">
             <div>HEX: {color.hex}</div>
             <div>
@@ -205,7 +230,8 @@ function PreviewBody({
   const style = typeStyle(entry.isSecret ? "secret" : entry.contentType);
   const type = entry.contentType;
   const url = urlDetails(entry);
-  const canSummarise = ai.isAvailable && !entry.isSecret && entry.content.length > SUMMARY_MIN_LENGTH;
+  const canSummarise =
+    ai.isAvailable && !entry.isSecret && entry.content.length > SUMMARY_MIN_LENGTH;
 
   const copy = () => {
     void routines.copyEntry(entry);
@@ -239,7 +265,10 @@ function PreviewBody({
   return (
     <div className="flex min-h-0 flex-1 flex-col" data-entry-id={entry.id}>
       <div className="flex items-center gap-2 border-b px-3 py-2">
-        <span data-testid="preview-badge" className={`rounded px-1.5 py-px text-[10px] font-semibold ${style.badge}`}>
+        <span
+          data-testid="preview-badge"
+          className={`rounded px-1.5 py-px text-[10px] font-semibold ${style.badge}`}
+        >
           {entry.isSecret ? "SECRET" : entry.contentType.toUpperCase()}
         </span>
         {entry.isSecret && (
@@ -249,11 +278,20 @@ function PreviewBody({
             pressed={revealed}
             onClick={() => setRevealed((r) => !r)}
           >
-            {revealed ? <EyeOff className="size-4" aria-hidden /> : <Eye className="size-4" aria-hidden />}
+            {revealed ? (
+              <EyeOff className="size-4" aria-hidden />
+            ) : (
+              <Eye className="size-4" aria-hidden />
+            )}
           </IconButton>
         )}
         <div className="ml-auto flex items-center gap-0.5">
-          <IconButton label={entry.isPinned ? "Unpin" : "Pin"} testId="preview-pin" pressed={entry.isPinned} onClick={() => togglePin(entry.id)}>
+          <IconButton
+            label={entry.isPinned ? "Unpin" : "Pin"}
+            testId="preview-pin"
+            pressed={entry.isPinned}
+            onClick={() => togglePin(entry.id)}
+          >
             <Pin className={`size-4 ${entry.isPinned ? "fill-current" : ""}`} aria-hidden />
           </IconButton>
           <IconButton
@@ -262,9 +300,17 @@ function PreviewBody({
             pressed={entry.isFavorite}
             onClick={() => toggleFavorite(entry.id)}
           >
-            <Star className={`size-4 ${entry.isFavorite ? "fill-yellow-400 text-yellow-400" : ""}`} aria-hidden />
+            <Star
+              className={`size-4 ${entry.isFavorite ? "fill-yellow-400 text-yellow-400" : ""}`}
+              aria-hidden
+            />
           </IconButton>
-          <IconButton label="Delete" testId="preview-delete" className="text-red-500" onClick={() => deleteEntry(entry.id)}>
+          <IconButton
+            label="Delete"
+            testId="preview-delete"
+            className="text-red-500"
+            onClick={() => deleteEntry(entry.id)}
+          >
             <Trash2 className="size-4" aria-hidden />
           </IconButton>
         </div>
@@ -273,7 +319,10 @@ function PreviewBody({
       <DetailStrips entry={entry} />
 
       {summary && (
-        <div data-testid="preview-summary" className="flex gap-2 border-b bg-purple-500/5 px-3 py-2 text-xs">
+        <div
+          data-testid="preview-summary"
+          className="flex gap-2 border-b bg-purple-500/5 px-3 py-2 text-xs"
+        >
           <AnimatedIcon name="ai-sparkle" className="mt-0.5 size-4 shrink-0" />
           <div>
             <div className="font-semibold text-purple-700 dark:text-purple-300">AI Summary</div>
@@ -293,21 +342,35 @@ function PreviewBody({
 
       <div data-testid="preview-actions" className="flex flex-wrap gap-1.5 border-t px-3 py-2">
         <ActionButton testId="preview-copy" onClick={copy}>
-          {copied ? <Check className="size-3.5 text-green-500" aria-hidden /> : <Copy className="size-3.5" aria-hidden />}
+          {copied ? (
+            <Check className="size-3.5 text-green-500" aria-hidden />
+          ) : (
+            <Copy className="size-3.5" aria-hidden />
+          )}
           {copied ? "Copied!" : "Copy"}
         </ActionButton>
         {type === "json" && (
           <>
-            <ActionButton testId="preview-format" onClick={() => transform("format_json")}>Format</ActionButton>
-            <ActionButton testId="preview-minify" onClick={() => transform("minify_json")}>Minify</ActionButton>
-            <ActionButton testId="preview-sort-keys" onClick={() => transform("sort_json_keys")}>Sort Keys</ActionButton>
+            <ActionButton testId="preview-format" onClick={() => transform("format_json")}>
+              Format
+            </ActionButton>
+            <ActionButton testId="preview-minify" onClick={() => transform("minify_json")}>
+              Minify
+            </ActionButton>
+            <ActionButton testId="preview-sort-keys" onClick={() => transform("sort_json_keys")}>
+              Sort Keys
+            </ActionButton>
           </>
         )}
         {type === "base64" && (
-          <ActionButton testId="preview-decode" onClick={() => transform("decode_base64")}>Decode</ActionButton>
+          <ActionButton testId="preview-decode" onClick={() => transform("decode_base64")}>
+            Decode
+          </ActionButton>
         )}
         {type === "text" && (
-          <ActionButton testId="preview-encode-base64" onClick={() => transform("encode_base64")}>Encode Base64</ActionButton>
+          <ActionButton testId="preview-encode-base64" onClick={() => transform("encode_base64")}>
+            Encode Base64
+          </ActionButton>
         )}
         {url && (
           <ActionButton testId="preview-open" onClick={() => void openExternal(entry.content)}>
@@ -322,7 +385,11 @@ function PreviewBody({
           </ActionButton>
         )}
         {canSummarise && (
-          <ActionButton testId="preview-ai-summarize" disabled={summarising || ai.isLoading} onClick={() => void summarise()}>
+          <ActionButton
+            testId="preview-ai-summarize"
+            disabled={summarising || ai.isLoading}
+            onClick={() => void summarise()}
+          >
             <AnimatedIcon name="ai-sparkle" className="size-3.5" />
             {summarising ? "Thinking..." : "AI Summarize"}
           </ActionButton>

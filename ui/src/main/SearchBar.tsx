@@ -48,7 +48,9 @@ export const SearchBar = memo(function SearchBar(props: SearchBarProps) {
           autoComplete="off"
           autoFocus
           value={query}
-          placeholder={aiMode ? "Ask AI: 'the JSON with user data'..." : "Search clipboard history..."}
+          placeholder={
+            aiMode ? "Ask AI: 'the JSON with user data'..." : "Search clipboard history..."
+          }
           onChange={(e) => props.onQueryChange(e.target.value)}
           className={`h-8 w-full rounded-md border bg-background pl-7 ${END_PADDING[endButtons]} text-sm outline-none placeholder:text-muted-foreground focus:ring-2 focus:ring-ring ${
             // The longer AI-mode placeholder fits the column only a little smaller.
@@ -65,7 +67,9 @@ export const SearchBar = memo(function SearchBar(props: SearchBarProps) {
               aria-label={aiMode ? "Disable AI search" : "Enable AI search"}
               onClick={props.onToggleAIMode}
               className={`flex size-6 items-center justify-center rounded ${
-                aiMode ? "bg-purple-500/15 text-purple-600 dark:text-purple-300" : "text-muted-foreground hover:bg-accent"
+                aiMode
+                  ? "bg-purple-500/15 text-purple-600 dark:text-purple-300"
+                  : "text-muted-foreground hover:bg-accent"
               }`}
             >
               <Sparkles className="size-3.5" aria-hidden />
@@ -103,7 +107,9 @@ export const SearchBar = memo(function SearchBar(props: SearchBarProps) {
             aria-pressed={filter === f.value}
             onClick={() => props.onFilterChange(f.value)}
             className={`shrink-0 whitespace-nowrap rounded-md px-1.5 py-0.5 text-[11px] font-medium ${
-              filter === f.value ? "bg-primary text-primary-foreground" : "text-muted-foreground hover:bg-accent"
+              filter === f.value
+                ? "bg-primary text-primary-foreground"
+                : "text-muted-foreground hover:bg-accent"
             }`}
           >
             {f.label}

@@ -3,7 +3,10 @@ import { formatAge } from "./age";
 
 const NOW = new Date("2024-05-10T12:00:00Z");
 const ago = (ms: number) => new Date(NOW.getTime() - ms);
-const S = 1000, M = 60 * S, H = 60 * M, D = 24 * H;
+const S = 1000,
+  M = 60 * S,
+  H = 60 * M,
+  D = 24 * H;
 
 describe("formatAge", () => {
   it.each([

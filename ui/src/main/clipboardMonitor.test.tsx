@@ -5,7 +5,13 @@ import { createClipboardPoller, MASK_FALLBACK } from "./clipboardMonitor";
 import { usablePeriod, useClipboardMonitor } from "./useClipboardMonitor";
 import { ClipboardProvider, useClipboard } from "../stores/HistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
-import { deferred, fakeNative, flushPromises, textDetection, type FakeNative } from "../test/fakeNative";
+import {
+  deferred,
+  fakeNative,
+  flushPromises,
+  textDetection,
+  type FakeNative,
+} from "../test/fakeNative";
 
 const AT = new Date("2024-05-01T12:00:00Z");
 
@@ -15,7 +21,10 @@ function setup() {
     get_frontmost_app: () => "Editor",
   });
   const added: ClipboardEntry[] = [];
-  const poller = createClipboardPoller((e) => added.push(e), () => AT);
+  const poller = createClipboardPoller(
+    (e) => added.push(e),
+    () => AT,
+  );
   return { native, added, poller };
 }
 
@@ -91,7 +100,12 @@ describe("one poll", () => {
   });
 
   it.each<[string, () => unknown]>([
-    ["fails", () => { throw new Error("osascript"); }],
+    [
+      "fails",
+      () => {
+        throw new Error("osascript");
+      },
+    ],
     ["answers null", () => null],
     ["answers an empty name", () => ""],
   ])("records no source app when the frontmost query %s", async (_label, answer) => {
@@ -160,7 +174,10 @@ describe("one poll", () => {
   it("overlapping polls with different texts both land, possibly out of order", async () => {
     const { native, added, poller } = setup();
     const slow = deferred<string>();
-    native.handlers.get_frontmost_app = () => (native.calls.filter((c) => c.cmd === "get_frontmost_app").length === 1 ? slow.promise : "Editor");
+    native.handlers.get_frontmost_app = () =>
+      native.calls.filter((c) => c.cmd === "get_frontmost_app").length === 1
+        ? slow.promise
+        : "Editor";
     native.clipboard = { text: "A", concealed: false };
     const first = poller.processClipboard();
     await flushPromises();
@@ -179,7 +196,9 @@ describe("useClipboardMonitor", () => {
   function renderMonitor(period: number) {
     const native = fakeNative({ detect_content: (args) => textDetection(String(args.content)) });
     native.clipboard = { text: "at start", concealed: false };
-    const wrapper = ({ children }: { children: ReactNode }) => <ClipboardProvider>{children}</ClipboardProvider>;
+    const wrapper = ({ children }: { children: ReactNode }) => (
+      <ClipboardProvider>{children}</ClipboardProvider>
+    );
     const hook = renderHook(
       ({ p }) => {
         const store = useClipboard();

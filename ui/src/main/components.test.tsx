@@ -15,7 +15,9 @@ const NOW = new Date("2024-05-01T12:00:00Z").getTime();
 const noop = () => {};
 
 function renderRow(entry: ClipboardEntry) {
-  render(<ClipboardItem entry={entry} selected={false} now={NOW} onSelect={noop} onActivate={noop} />);
+  render(
+    <ClipboardItem entry={entry} selected={false} now={NOW} onSelect={noop} onActivate={noop} />,
+  );
   return screen.getByTestId("history-row");
 }
 
@@ -23,7 +25,10 @@ describe("ClipboardItem", () => {
   it.each<[string, ClipboardEntry, Record<string, string | null>]>([
     [
       "an expired JWT",
-      makeEntry("j", { contentType: "jwt", metadata: { isExpired: true, expiresAt: "2020-01-01T00:00:00+00:00" } }),
+      makeEntry("j", {
+        contentType: "jwt",
+        metadata: { isExpired: true, expiresAt: "2020-01-01T00:00:00+00:00" },
+      }),
       { "row-badge": "JWT", "row-note-expired": "Expired", "row-note-tracking": null },
     ],
     [
@@ -33,19 +38,40 @@ describe("ClipboardItem", () => {
     ],
     [
       "a colour with a palette name",
-      makeEntry("c", { contentType: "color", metadata: { hex: "#ef4444", rgb: { r: 239, g: 68, b: 68, a: 255 }, hsl: { h: 0, s: 84, l: 60 }, tailwind: "red-500" } }),
+      makeEntry("c", {
+        contentType: "color",
+        metadata: {
+          hex: "#ef4444",
+          rgb: { r: 239, g: 68, b: 68, a: 255 },
+          hsl: { h: 0, s: 84, l: 60 },
+          tailwind: "red-500",
+        },
+      }),
       { "row-badge": "Color", "row-swatch": "red-500" },
     ],
     [
       "a colour without one",
-      makeEntry("c", { contentType: "color", metadata: { hex: "#123456", rgb: { r: 18, g: 52, b: 86, a: 255 }, hsl: { h: 210, s: 65, l: 20 }, tailwind: null } }),
+      makeEntry("c", {
+        contentType: "color",
+        metadata: {
+          hex: "#123456",
+          rgb: { r: 18, g: 52, b: 86, a: 255 },
+          hsl: { h: 210, s: 65, l: 20 },
+          tailwind: null,
+        },
+      }),
       { "row-swatch": "#123456" },
     ],
     ["an unknown type", makeEntry("x", { contentType: "mystery" }), { "row-badge": "Text" }],
     ["a 90-second-old entry", makeEntry("a", { minutesAgo: 1.5 }), { "row-age": "1m ago" }],
     [
       "a secret without a masked form",
-      makeEntry("s", { contentType: "secret", isSecret: true, content: "hunter2", preview: "hunter2-preview" }),
+      makeEntry("s", {
+        contentType: "secret",
+        isSecret: true,
+        content: "hunter2",
+        preview: "hunter2-preview",
+      }),
       { "row-badge": "SECRET", "row-preview": "••••••••" },
     ],
   ])("%s", (_label, entry, expected) => {
@@ -77,7 +103,16 @@ describe("HistoryList", () => {
   });
 
   it("puts only the rows in view into the document, and follows the scroll", () => {
-    render(<HistoryList rows={many} selectedId={null} now={NOW} emptyText="" onSelect={noop} onActivate={noop} />);
+    render(
+      <HistoryList
+        rows={many}
+        selectedId={null}
+        now={NOW}
+        emptyText=""
+        onSelect={noop}
+        onActivate={noop}
+      />,
+    );
     const list = screen.getByTestId("history-list");
     expect(list).toHaveAttribute("data-count", "1000");
     const shown = () => screen.getAllByTestId("history-row").map((r) => r.dataset.entryId);
@@ -95,7 +130,14 @@ describe("HistoryList", () => {
       return (
         <>
           <button onClick={() => setSelected("e700")}>jump</button>
-          <HistoryList rows={many} selectedId={selected} now={NOW} emptyText="" onSelect={noop} onActivate={noop} />
+          <HistoryList
+            rows={many}
+            selectedId={selected}
+            now={NOW}
+            emptyText=""
+            onSelect={noop}
+            onActivate={noop}
+          />
         </>
       );
     }
@@ -113,7 +155,11 @@ describe("HistoryList", () => {
     list.scrollTop = ROW_HEIGHT * 500;
     fireEvent.scroll(list);
     rerender(<HistoryList rows={many.slice(0, 3)} {...props} />);
-    expect(screen.getAllByTestId("history-row").map((r) => r.dataset.entryId)).toEqual(["e0", "e1", "e2"]);
+    expect(screen.getAllByTestId("history-row").map((r) => r.dataset.entryId)).toEqual([
+      "e0",
+      "e1",
+      "e2",
+    ]);
   });
 
   it("leaves the scroll position alone when new entries shift the selected row", () => {
@@ -123,20 +169,50 @@ describe("HistoryList", () => {
     expect(list.scrollTop).toBeGreaterThan(0);
     list.scrollTop = 0;
     fireEvent.scroll(list);
-    rerender(<HistoryList rows={[makeEntry("new"), ...many.slice(0, 999)]} selectedId="e700" {...props} />);
+    rerender(
+      <HistoryList rows={[makeEntry("new"), ...many.slice(0, 999)]} selectedId="e700" {...props} />,
+    );
     expect(list.scrollTop).toBe(0);
     expect(screen.getAllByTestId("history-row")[0].dataset.entryId).toBe("new");
   });
 
   it("numbers only the first nine rows", () => {
-    render(<HistoryList rows={many.slice(0, 12)} selectedId={null} now={NOW} emptyText="" onSelect={noop} onActivate={noop} />);
-    expect(screen.getAllByTestId("row-index").map((e) => e.textContent)).toEqual(["1", "2", "3", "4", "5", "6", "7", "8", "9"]);
+    render(
+      <HistoryList
+        rows={many.slice(0, 12)}
+        selectedId={null}
+        now={NOW}
+        emptyText=""
+        onSelect={noop}
+        onActivate={noop}
+      />,
+    );
+    expect(screen.getAllByTestId("row-index").map((e) => e.textContent)).toEqual([
+      "1",
+      "2",
+      "3",
+      "4",
+      "5",
+      "6",
+      "7",
+      "8",
+      "9",
+    ]);
   });
 
   it("selects on click and activates on double click", async () => {
     const onSelect = vi.fn();
     const onActivate = vi.fn();
-    render(<HistoryList rows={many.slice(0, 2)} selectedId={null} now={NOW} emptyText="" onSelect={onSelect} onActivate={onActivate} />);
+    render(
+      <HistoryList
+        rows={many.slice(0, 2)}
+        selectedId={null}
+        now={NOW}
+        emptyText=""
+        onSelect={onSelect}
+        onActivate={onActivate}
+      />,
+    );
     await userEvent.dblClick(screen.getAllByTestId("history-row")[1]);
     expect(onSelect).toHaveBeenCalledWith("e1");
     expect(onActivate).toHaveBeenCalledWith(many[1]);
@@ -144,19 +220,60 @@ describe("HistoryList", () => {
 });
 
 describe("PreviewPane detail strips", () => {
-  const routines = { copy: vi.fn(async () => {}), copyEntry: vi.fn(async () => {}), transform: vi.fn(async () => {}) };
+  const routines = {
+    copy: vi.fn(async () => {}),
+    copyEntry: vi.fn(async () => {}),
+    transform: vi.fn(async () => {}),
+  };
   const renderPane = (entry: ClipboardEntry) => {
     fakeNative();
-    render(<PreviewPane entry={entry} routines={routines} deleteEntry={noop} toggleFavorite={noop} togglePin={noop} />);
+    render(
+      <PreviewPane
+        entry={entry}
+        routines={routines}
+        deleteEntry={noop}
+        toggleFavorite={noop}
+        togglePin={noop}
+      />,
+    );
   };
 
   it.each<[string, ClipboardEntry, string, string]>([
-    ["a valid JWT", makeEntry("j", { contentType: "jwt", metadata: { isExpired: false, expiresAt: null } }), "strip-jwt", "Valid Token"],
-    ["an expired JWT with its expiry", makeEntry("j", { contentType: "jwt", metadata: { isExpired: true, expiresAt: "2020-01-01T00:00:00+00:00" } }), "strip-jwt", "Token ExpiredExpires: "],
-    ["a timestamp", makeEntry("t", { contentType: "timestamp", metadata: { relative: "1 day ago", human: "November 14, 2023 at 10:13 PM" } }), "strip-time", "1 day agoNovember 14, 2023 at 10:13 PM"],
+    [
+      "a valid JWT",
+      makeEntry("j", { contentType: "jwt", metadata: { isExpired: false, expiresAt: null } }),
+      "strip-jwt",
+      "Valid Token",
+    ],
+    [
+      "an expired JWT with its expiry",
+      makeEntry("j", {
+        contentType: "jwt",
+        metadata: { isExpired: true, expiresAt: "2020-01-01T00:00:00+00:00" },
+      }),
+      "strip-jwt",
+      "Token ExpiredExpires: ",
+    ],
+    [
+      "a timestamp",
+      makeEntry("t", {
+        contentType: "timestamp",
+        metadata: { relative: "1 day ago", human: "November 14, 2023 at 10:13 PM" },
+      }),
+      "strip-time",
+      "1 day agoNovember 14, 2023 at 10:13 PM",
+    ],
     [
       "a colour",
-      makeEntry("c", { contentType: "color", metadata: { hex: "#ef4444", rgb: { r: 239, g: 68, b: 68, a: 255 }, hsl: { h: 0, s: 84, l: 60 }, tailwind: "red-500" } }),
+      makeEntry("c", {
+        contentType: "color",
+        metadata: {
+          hex: "#ef4444",
+          rgb: { r: 239, g: 68, b: 68, a: 255 },
+          hsl: { h: 0, s: 84, l: 60 },
+          tailwind: "red-500",
+        },
+      }),
       "strip-color",
       "HEX: #ef4444RGB: rgb(239, 68, 68)HSL: hsl(0, 84%, 60%)Tailwind: red-500",
     ],
@@ -205,7 +322,11 @@ describe("SmartActions", () => {
   });
 
   it("falls back to the web view when the opener fails", async () => {
-    fakeNative({ "shell:opener.open": () => { throw new Error("not available"); } });
+    fakeNative({
+      "shell:opener.open": () => {
+        throw new Error("not available");
+      },
+    });
     const open = vi.spyOn(window, "open").mockReturnValue(null);
     render(<SmartActions content="jane@example.com" contentType="text" />);
     await userEvent.click(screen.getByTestId("smart-email"));

@@ -119,7 +119,12 @@ const TYPES: Record<string, TypeStyle> = {
   },
 };
 
-const FALLBACK: TypeStyle = { label: "Text", Icon: FileText, badge: UNTINTED_BADGE, iconBox: NEUTRAL_BOX };
+const FALLBACK: TypeStyle = {
+  label: "Text",
+  Icon: FileText,
+  badge: UNTINTED_BADGE,
+  iconBox: NEUTRAL_BOX,
+};
 
 export function typeStyle(contentType: string): TypeStyle {
   return Object.hasOwn(TYPES, contentType) ? TYPES[contentType] : FALLBACK;

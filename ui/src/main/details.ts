@@ -22,21 +22,29 @@ export interface ColorDetails {
 
 type Meta = Record<string, unknown>;
 
-const isObject = (v: unknown): v is Meta => typeof v === "object" && v !== null && !Array.isArray(v);
+const isObject = (v: unknown): v is Meta =>
+  typeof v === "object" && v !== null && !Array.isArray(v);
 const str = (v: unknown) => (typeof v === "string" ? v : null);
 const num = (v: unknown) => (typeof v === "number" && Number.isFinite(v) ? v : null);
 
-function metaOf(entry: Pick<ClipboardEntry, "contentType" | "metadata">, type: string): Meta | null {
+function metaOf(
+  entry: Pick<ClipboardEntry, "contentType" | "metadata">,
+  type: string,
+): Meta | null {
   return entry.contentType === type && isObject(entry.metadata) ? entry.metadata : null;
 }
 
-export function jwtDetails(entry: Pick<ClipboardEntry, "contentType" | "metadata">): JwtDetails | null {
+export function jwtDetails(
+  entry: Pick<ClipboardEntry, "contentType" | "metadata">,
+): JwtDetails | null {
   const m = metaOf(entry, "jwt");
   if (!m || typeof m.isExpired !== "boolean") return null;
   return { isExpired: m.isExpired, expiresAt: str(m.expiresAt) };
 }
 
-export function urlDetails(entry: Pick<ClipboardEntry, "contentType" | "metadata">): UrlDetails | null {
+export function urlDetails(
+  entry: Pick<ClipboardEntry, "contentType" | "metadata">,
+): UrlDetails | null {
   const m = metaOf(entry, "url");
   if (!m || typeof m.hasTrackingParams !== "boolean") return null;
   return { hasTrackingParams: m.hasTrackingParams };
@@ -51,7 +59,9 @@ export function timestampDetails(
   return relative !== null && human !== null ? { relative, human } : null;
 }
 
-export function colorDetails(entry: Pick<ClipboardEntry, "contentType" | "metadata">): ColorDetails | null {
+export function colorDetails(
+  entry: Pick<ClipboardEntry, "contentType" | "metadata">,
+): ColorDetails | null {
   const m = metaOf(entry, "color");
   if (!m) return null;
   const hex = str(m.hex);

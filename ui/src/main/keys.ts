@@ -35,7 +35,10 @@ export interface KeyDecision {
 
 export function decideKey(press: KeyPress, ctx: KeyContext): KeyDecision | null {
   const { key, metaKey, ctrlKey } = press;
-  const decide = (command: KeyCommand, preventDefault = false): KeyDecision => ({ command, preventDefault });
+  const decide = (command: KeyCommand, preventDefault = false): KeyDecision => ({
+    command,
+    preventDefault,
+  });
 
   if (key === "Escape") {
     if (ctx.drawerOpen) return decide({ kind: "closeDrawer" });

@@ -2,7 +2,12 @@ import { describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
 import { createRoutines, secretTypeOf, type ImportItem } from "./routines";
 import { useLeakPrevention } from "../privacy/useLeakPrevention";
-import { historyReducer, initialHistoryState, type ClipboardEntry, type HistoryState } from "../stores/history";
+import {
+  historyReducer,
+  initialHistoryState,
+  type ClipboardEntry,
+  type HistoryState,
+} from "../stores/history";
 import { makeEntry } from "../test/entries";
 import { fakeNative, flushPromises, textDetection } from "../test/fakeNative";
 
@@ -11,7 +16,8 @@ const AT = new Date("2024-05-01T12:00:00Z");
 function setup(frontmost: string | null = null, risky: string[] = ["Slack"]) {
   const native = fakeNative({
     get_frontmost_app: () => frontmost,
-    check_risky_app: (args) => risky.some((r) => String(args.appName).toLowerCase().includes(r.toLowerCase())),
+    check_risky_app: (args) =>
+      risky.some((r) => String(args.appName).toLowerCase().includes(r.toLowerCase())),
     detect_content: (args) => textDetection(String(args.content)),
     transform_content: (args) => `${args.transformation}(${args.content})`,
     "shell:window.hide": () => null,
@@ -67,7 +73,11 @@ describe("copy routine", () => {
       await flushPromises();
     });
     if (warns) {
-      expect(leak.result.current.warning).toMatchObject({ isOpen: true, secretType: "GitHub Token", targetApp: "Google Chrome" });
+      expect(leak.result.current.warning).toMatchObject({
+        isOpen: true,
+        secretType: "GitHub Token",
+        targetApp: "Google Chrome",
+      });
       expect(native.clipboard?.text).toBe("");
     } else {
       expect(leak.result.current.warning).toBeNull();
@@ -164,8 +174,15 @@ describe("transform routine", () => {
   it("adds the result as a new entry and writes it to the clipboard", async () => {
     const { native, routines, entries, showCopied } = setup();
     await routines.transform("{}", "format_json");
-    expect(native.names()).toEqual(["transform_content", "detect_content", "generate_id", "shell:clipboard.writeText"]);
-    expect(native.callsOf("transform_content")).toEqual([{ content: "{}", transformation: "format_json" }]);
+    expect(native.names()).toEqual([
+      "transform_content",
+      "detect_content",
+      "generate_id",
+      "shell:clipboard.writeText",
+    ]);
+    expect(native.callsOf("transform_content")).toEqual([
+      { content: "{}", transformation: "format_json" },
+    ]);
     expect(entries()).toEqual([
       {
         id: "id-1",
@@ -218,8 +235,30 @@ describe("import routine", () => {
     routines.importEntries([item("a", "A", { contentType: "json" }), item("b", "B")]);
     const created = new Date("2024-01-02T03:04:05.000Z");
     expect(entries()).toEqual([
-      { id: "b", content: "B", contentType: "text", preview: "B", isSecret: false, isPinned: false, isFavorite: true, createdAt: created, accessedAt: created, accessCount: 3 },
-      { id: "a", content: "A", contentType: "json", preview: "A", isSecret: false, isPinned: false, isFavorite: true, createdAt: created, accessedAt: created, accessCount: 3 },
+      {
+        id: "b",
+        content: "B",
+        contentType: "text",
+        preview: "B",
+        isSecret: false,
+        isPinned: false,
+        isFavorite: true,
+        createdAt: created,
+        accessedAt: created,
+        accessCount: 3,
+      },
+      {
+        id: "a",
+        content: "A",
+        contentType: "json",
+        preview: "A",
+        isSecret: false,
+        isPinned: false,
+        isFavorite: true,
+        createdAt: created,
+        accessedAt: created,
+        accessCount: 3,
+      },
     ]);
   });
 

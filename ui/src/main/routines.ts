@@ -71,7 +71,11 @@ export function createRoutines(deps: RoutineDeps): Routines {
   }
 
   const copyEntry = (entry: ClipboardEntry, showConfirmation = true) =>
-    copy(entry.content, { showConfirmation, isSecret: entry.isSecret, secretType: secretTypeOf(entry) });
+    copy(entry.content, {
+      showConfirmation,
+      isSecret: entry.isSecret,
+      secretType: secretTypeOf(entry),
+    });
 
   async function copyAndHide(entry: ClipboardEntry): Promise<void> {
     await copyEntry(entry, false);

@@ -1,6 +1,16 @@
 // When a search reads like a question to the model rather than a text to find.
 
-const OPENINGS = ["find", "show", "get", "search for", "look for", "where", "what", "the one with", "that"];
+const OPENINGS = [
+  "find",
+  "show",
+  "get",
+  "search for",
+  "look for",
+  "where",
+  "what",
+  "the one with",
+  "that",
+];
 const TIME_WORDS = ["yesterday", "today", "last week", "recently", "earlier"];
 const LINKS = ["with the", "from the", "about the", "containing"];
 

@@ -30,7 +30,11 @@ describe("useAI", () => {
   });
 
   it("counts a failed check as unavailable", async () => {
-    fakeNative({ ai_check_available: () => { throw new Error("down"); } });
+    fakeNative({
+      ai_check_available: () => {
+        throw new Error("down");
+      },
+    });
     const { result } = renderHook(() => useAI());
     await act(() => flushPromises());
     expect(result.current.isAvailable).toBe(false);
@@ -43,24 +47,40 @@ describe("useAI", () => {
     it("summarises, searches with snake_case candidates and processes prompts", async () => {
       const { native, hook } = await renderAI(true);
       await act(async () => {
-        await expect(hook.result.current.summarize("text", "json")).resolves.toBe("summary of text");
+        await expect(hook.result.current.summarize("text", "json")).resolves.toBe(
+          "summary of text",
+        );
         await expect(
-          hook.result.current.search("q", [{ id: "a", preview: "pa", contentType: "json" }, { id: "b", preview: "pb", contentType: "url" }]),
+          hook.result.current.search("q", [
+            { id: "a", preview: "pa", contentType: "json" },
+            { id: "b", preview: "pb", contentType: "url" },
+          ]),
         ).resolves.toEqual(["b", "a"]);
         await expect(hook.result.current.processWithAI("hi")).resolves.toBe("answer to hi");
       });
       expect(native.callsOf("ai_summarize")).toEqual([{ content: "text", contentType: "json" }]);
       expect(native.callsOf("ai_search")).toEqual([
-        { query: "q", entries: [{ id: "a", preview: "pa", content_type: "json" }, { id: "b", preview: "pb", content_type: "url" }] },
+        {
+          query: "q",
+          entries: [
+            { id: "a", preview: "pa", content_type: "json" },
+            { id: "b", preview: "pb", content_type: "url" },
+          ],
+        },
       ]);
     });
 
     it("turns failures into no summary, no ids, and the process error", async () => {
       const { native, hook } = await renderAI(true);
-      for (const c of ["ai_summarize", "ai_search", "ai_process"]) native.handlers[c] = () => { throw new Error("Request failed: timeout"); };
+      for (const c of ["ai_summarize", "ai_search", "ai_process"])
+        native.handlers[c] = () => {
+          throw new Error("Request failed: timeout");
+        };
       await act(async () => {
         await expect(hook.result.current.summarize("t", "text")).resolves.toBeNull();
-        await expect(hook.result.current.search("q", [{ id: "a", preview: "p", contentType: "text" }])).resolves.toEqual([]);
+        await expect(
+          hook.result.current.search("q", [{ id: "a", preview: "p", contentType: "text" }]),
+        ).resolves.toEqual([]);
         await expect(hook.result.current.processWithAI("p")).rejects.toThrow(AI_PROCESS_FAILED);
       });
     });
@@ -95,7 +115,9 @@ describe("useAI", () => {
     const { native, hook } = await renderAI(false);
     await act(async () => {
       await expect(hook.result.current.summarize("t", "text")).resolves.toBeNull();
-      await expect(hook.result.current.search("q", [{ id: "a", preview: "p", contentType: "text" }])).resolves.toEqual([]);
+      await expect(
+        hook.result.current.search("q", [{ id: "a", preview: "p", contentType: "text" }]),
+      ).resolves.toEqual([]);
       await expect(hook.result.current.processWithAI("p")).rejects.toThrow(AI_NOT_AVAILABLE);
     });
     expect(native.names().filter((c) => c !== "ai_check_available")).toEqual([]);

@@ -51,7 +51,7 @@ export function useAI(): AIClient {
   }, [checkAvailability]);
 
   // Several calls may overlap; the client is loading while any of them runs.
-  const track = useCallback(async <T,>(call: () => Promise<T>): Promise<T> => {
+  const track = useCallback(async <T>(call: () => Promise<T>): Promise<T> => {
     if (mounted.current) setRunning((n) => n + 1);
     try {
       return await call();

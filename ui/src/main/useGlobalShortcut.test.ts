@@ -35,7 +35,16 @@ describe("useGlobalShortcut", () => {
 
   it.each<[string, boolean, string[]]>([
     ["a visible window is hidden", true, ["shell:window.isVisible", "shell:window.hide"]],
-    ["a hidden window is shown, focused, centred", false, ["shell:window.isVisible", "shell:window.show", "shell:window.setFocus", "shell:window.center"]],
+    [
+      "a hidden window is shown, focused, centred",
+      false,
+      [
+        "shell:window.isVisible",
+        "shell:window.show",
+        "shell:window.setFocus",
+        "shell:window.center",
+      ],
+    ],
   ])("on a press %s", async (_l, visible, expected) => {
     const { native } = setup(visible);
     native.calls.length = 0;
@@ -49,17 +58,28 @@ describe("useGlobalShortcut", () => {
 
   it("a failed step does not stop the next", async () => {
     const { native } = setup(false);
-    native.handlers["shell:window.show"] = () => { throw new Error("not available"); };
+    native.handlers["shell:window.show"] = () => {
+      throw new Error("not available");
+    };
     native.calls.length = 0;
     await act(async () => {
       press();
       await flushPromises(20);
     });
-    expect(native.names()).toEqual(["shell:window.isVisible", "shell:window.show", "shell:window.setFocus", "shell:window.center"]);
+    expect(native.names()).toEqual([
+      "shell:window.isVisible",
+      "shell:window.show",
+      "shell:window.setFocus",
+      "shell:window.center",
+    ]);
   });
 
   it("a refused registration is ignored", async () => {
-    fakeNative({ "shell:shortcut.register": () => { throw new Error("accelerator taken"); } });
+    fakeNative({
+      "shell:shortcut.register": () => {
+        throw new Error("accelerator taken");
+      },
+    });
     expect(() => renderHook(() => useGlobalShortcut())).not.toThrow();
     await flushPromises();
   });

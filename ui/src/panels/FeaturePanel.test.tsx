@@ -37,14 +37,24 @@ async function click(testId: string) {
 }
 
 const title = () => screen.getByTestId("tool-drawer-title").textContent;
-const listed = () => screen.getAllByTestId(/^tool-(devtools|queue|templates|format|workspaces|image|stats|export|security|ai)$/).map((el) => el.dataset.testid);
+const listed = () =>
+  screen
+    .getAllByTestId(
+      /^tool-(devtools|queue|templates|format|workspaces|image|stats|export|security|ai)$/,
+    )
+    .map((el) => el.dataset.testid);
 
 describe("FeaturePanel", () => {
   it("lists the tools that have a panel, in catalogue order, under their dividers", () => {
     setup();
     expect(listed()).toEqual(["tool-security", "tool-ai"]);
-    expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual(["Security", "AI Magic"]);
-    expect(screen.getByTestId("tool-security")).toHaveTextContent("SecurityLeak prevention & audit");
+    expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual([
+      "Security",
+      "AI Magic",
+    ]);
+    expect(screen.getByTestId("tool-security")).toHaveTextContent(
+      "SecurityLeak prevention & audit",
+    );
     expect(screen.getByTestId("tool-ai")).toHaveTextContent("AI MagicSmart automation");
     // The first tool of the catalogue has no panel yet, so the first listed one is shown.
     expect(title()).toBe("Security Suite");
@@ -102,7 +112,9 @@ describe("FeaturePanel", () => {
     await click("tool-ai");
     expect(screen.queryByTestId("ai-input")).toBeNull();
     await click("ai-action-improve");
-    expect(screen.getByTestId("ai-outcome-text")).toHaveTextContent("No content to process. Copy something first.");
+    expect(screen.getByTestId("ai-outcome-text")).toHaveTextContent(
+      "No content to process. Copy something first.",
+    );
   });
 
   it.each(["tool-drawer-backdrop", "tool-drawer-close"])("%s closes the drawer", async (testId) => {

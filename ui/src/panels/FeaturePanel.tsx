@@ -13,7 +13,9 @@ export interface FeaturePanelProps extends PanelContext {
 function ToolIcon({ tool, size = "size-8" }: { tool: Tool; size?: string }) {
   const Icon = tool.icon;
   return (
-    <span className={`flex ${size} shrink-0 items-center justify-center rounded-lg bg-gradient-to-br ${tool.accent}`}>
+    <span
+      className={`flex ${size} shrink-0 items-center justify-center rounded-lg bg-gradient-to-br ${tool.accent}`}
+    >
       <Icon className="size-4 text-white" aria-hidden />
     </span>
   );
@@ -36,8 +38,19 @@ export function FeaturePanel({ isOpen, onClose, ...context }: FeaturePanelProps)
 
   return (
     <div data-testid="tool-drawer" className="fixed inset-0 z-40 flex justify-end">
-      <div data-testid="tool-drawer-backdrop" className="absolute inset-0 bg-black/60 backdrop-blur-sm" onClick={onClose} aria-hidden />
-      <div className="drawer-slide-in relative flex h-full max-w-full shadow-2xl" role="dialog" aria-modal="true" aria-label="Power Tools" onKeyDown={keepKeysInside}>
+      <div
+        data-testid="tool-drawer-backdrop"
+        className="absolute inset-0 bg-black/60 backdrop-blur-sm"
+        onClick={onClose}
+        aria-hidden
+      />
+      <div
+        className="drawer-slide-in relative flex h-full max-w-full shadow-2xl"
+        role="dialog"
+        aria-modal="true"
+        aria-label="Power Tools"
+        onKeyDown={keepKeysInside}
+      >
         <nav
           data-testid="tool-drawer-nav"
           data-collapsed={collapsed ? "true" : "false"}
@@ -58,7 +71,11 @@ export function FeaturePanel({ isOpen, onClose, ...context }: FeaturePanelProps)
               onClick={() => setCollapsed((c) => !c)}
               className="ml-auto rounded-md p-1 text-white/70 hover:bg-white/10 hover:text-white"
             >
-              {collapsed ? <ChevronLeft className="size-4" aria-hidden /> : <ChevronRight className="size-4" aria-hidden />}
+              {collapsed ? (
+                <ChevronLeft className="size-4" aria-hidden />
+              ) : (
+                <ChevronRight className="size-4" aria-hidden />
+              )}
             </button>
           </div>
 
@@ -68,7 +85,10 @@ export function FeaturePanel({ isOpen, onClose, ...context }: FeaturePanelProps)
               return (
                 <Fragment key={t.id}>
                   {t.divider && !collapsed && (
-                    <div data-testid="tool-drawer-divider" className="px-2 pb-1 pt-3 text-[10px] font-semibold uppercase tracking-wider text-white/50">
+                    <div
+                      data-testid="tool-drawer-divider"
+                      className="px-2 pb-1 pt-3 text-[10px] font-semibold uppercase tracking-wider text-white/50"
+                    >
                       {t.divider}
                     </div>
                   )}
@@ -80,17 +100,26 @@ export function FeaturePanel({ isOpen, onClose, ...context }: FeaturePanelProps)
                     aria-label={collapsed ? t.name : undefined}
                     onClick={() => setCurrent(t.id)}
                     className={`relative flex w-full items-center gap-2.5 rounded-lg p-1.5 text-left ${
-                      active ? "bg-gradient-to-r from-blue-600/80 to-violet-600/80" : "hover:bg-white/10"
+                      active
+                        ? "bg-gradient-to-r from-blue-600/80 to-violet-600/80"
+                        : "hover:bg-white/10"
                     } ${collapsed ? "justify-center" : ""}`}
                   >
                     <ToolIcon tool={t} />
                     {!collapsed && (
                       <span className="min-w-0 flex-1">
                         <span className="block truncate text-sm font-medium">{t.shortName}</span>
-                        <span className="block truncate text-[11px] text-white/60">{t.description}</span>
+                        <span className="block truncate text-[11px] text-white/60">
+                          {t.description}
+                        </span>
                       </span>
                     )}
-                    {active && <span aria-hidden className="absolute right-1.5 top-1.5 size-1.5 animate-pulse rounded-full bg-white" />}
+                    {active && (
+                      <span
+                        aria-hidden
+                        className="absolute right-1.5 top-1.5 size-1.5 animate-pulse rounded-full bg-white"
+                      />
+                    )}
                   </button>
                 </Fragment>
               );
@@ -111,7 +140,10 @@ export function FeaturePanel({ isOpen, onClose, ...context }: FeaturePanelProps)
           </div>
         </nav>
 
-        <section data-testid="tool-drawer-content" className="flex w-[420px] min-w-0 flex-col bg-background">
+        <section
+          data-testid="tool-drawer-content"
+          className="flex w-[420px] min-w-0 flex-col bg-background"
+        >
           {tool && (
             <>
               <header className="flex shrink-0 items-center gap-2.5 border-b px-4 py-3">

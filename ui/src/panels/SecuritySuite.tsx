@@ -20,7 +20,8 @@ export function SecuritySuite() {
         </ul>
       </div>
       <p className="text-muted-foreground">
-        Security Suite detects <strong>30+ secret patterns</strong> including API keys, tokens, passwords, and more.
+        Security Suite detects <strong>30+ secret patterns</strong> including API keys, tokens,
+        passwords, and more.
       </p>
     </div>
   );

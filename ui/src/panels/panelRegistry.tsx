@@ -8,7 +8,14 @@ import type { ToolId } from "./tools";
 /** A history entry as the drawer hands it to its panels. */
 export type DrawerEntry = Pick<
   ClipboardEntry,
-  "id" | "content" | "contentType" | "preview" | "createdAt" | "accessCount" | "isFavorite" | "isPinned"
+  | "id"
+  | "content"
+  | "contentType"
+  | "preview"
+  | "createdAt"
+  | "accessCount"
+  | "isFavorite"
+  | "isPinned"
 >;
 
 /** What the drawer receives from the main window and passes on to its panels. */

@@ -16,7 +16,8 @@ import { fakeNative } from "../test/fakeNative";
 const SIZE = 1000;
 type CpuUsage = { user: number; system: number };
 // Node's process, without pulling Node's types into the browser code's build.
-const nodeProcess = (globalThis as unknown as { process: { cpuUsage(since?: CpuUsage): CpuUsage } }).process;
+const nodeProcess = (globalThis as unknown as { process: { cpuUsage(since?: CpuUsage): CpuUsage } })
+  .process;
 const RUNS = 60;
 
 function stats(samples: number[]) {
@@ -28,7 +29,14 @@ function stats(samples: number[]) {
 describe("render times at 1000 entries", () => {
   it("adding an entry, typing in the search field, moving the selection", async () => {
     fakeNative();
-    localStorage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify({ ...defaultSettings, maxHistorySize: SIZE, clipboardPollingInterval: 60_000 }));
+    localStorage.setItem(
+      SETTINGS_STORAGE_KEY,
+      JSON.stringify({
+        ...defaultSettings,
+        maxHistorySize: SIZE,
+        clipboardPollingInterval: 60_000,
+      }),
+    );
     const kinds = ["text", "json", "url", "jwt", "color", "timestamp", "uuid"];
     const start = Date.now();
     const entries = Array.from({ length: SIZE }, (_, i) => {
@@ -56,7 +64,9 @@ describe("render times at 1000 entries", () => {
       <Profiler id="main" onRender={onRender}>
         <ThemeProvider>
           <SettingsProvider>
-            <ClipboardProvider initialState={{ ...initialHistoryState, entries, maxHistorySize: SIZE }}>
+            <ClipboardProvider
+              initialState={{ ...initialHistoryState, entries, maxHistorySize: SIZE }}
+            >
               <Grab />
               <ClipboardApp />
             </ClipboardProvider>
@@ -91,7 +101,13 @@ describe("render times at 1000 entries", () => {
     const results = [];
     results.push(
       run("add an entry", (i) =>
-        store.current!.addEntry(makeEntry(`new${i}`, { preview: `new entry ${i}`, createdAt: new Date(), accessedAt: new Date() })),
+        store.current!.addEntry(
+          makeEntry(`new${i}`, {
+            preview: `new entry ${i}`,
+            createdAt: new Date(),
+            accessedAt: new Date(),
+          }),
+        ),
       ),
     );
     const input = screen.getByTestId("search-input");
@@ -103,14 +119,18 @@ describe("render times at 1000 entries", () => {
       }),
     );
     fireEvent.change(input, { target: { value: "" } });
-    results.push(run("move the selection (ArrowDown)", () => fireEvent.keyDown(window, { key: "ArrowDown" })));
+    results.push(
+      run("move the selection (ArrowDown)", () => fireEvent.keyDown(window, { key: "ArrowDown" })),
+    );
 
     const lines = results.map(
       (r) =>
         `${r.label.padEnd(32)} render ms median ${r.render.median} p95 ${r.render.p95} | ` +
         `wall ms median ${r.wall.median} p95 ${r.wall.p95} | cpu ms median ${r.cpu.median} p95 ${r.cpu.p95}`,
     );
-    console.log(`\n${SIZE} entries, ${RUNS} runs each (React development build, jsdom)\n${lines.join("\n")}\n`);
+    console.log(
+      `\n${SIZE} entries, ${RUNS} runs each (React development build, jsdom)\n${lines.join("\n")}\n`,
+    );
     vi.restoreAllMocks();
   });
 });

@@ -7,7 +7,13 @@ function setup(isOpen = true) {
   const onConfirm = vi.fn();
   const onClose = vi.fn();
   render(
-    <LeakPreventionModal isOpen={isOpen} secretType="GitHub Token" targetApp="Google Chrome" onConfirm={onConfirm} onClose={onClose} />,
+    <LeakPreventionModal
+      isOpen={isOpen}
+      secretType="GitHub Token"
+      targetApp="Google Chrome"
+      onConfirm={onConfirm}
+      onClose={onClose}
+    />,
   );
   return { onConfirm, onClose };
 }

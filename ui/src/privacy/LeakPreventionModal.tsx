@@ -10,7 +10,13 @@ export interface LeakPreventionModalProps {
 }
 
 /** Asks before a secret is pasted into a chat, mail or browser application. */
-export function LeakPreventionModal({ isOpen, secretType, targetApp, onConfirm, onClose }: LeakPreventionModalProps) {
+export function LeakPreventionModal({
+  isOpen,
+  secretType,
+  targetApp,
+  onConfirm,
+  onClose,
+}: LeakPreventionModalProps) {
   if (!isOpen) return null;
   return (
     <div className="fixed inset-0 z-[100] flex items-center justify-center">
@@ -33,7 +39,9 @@ export function LeakPreventionModal({ isOpen, secretType, targetApp, onConfirm, 
             <AlertTriangle className="size-5" aria-hidden />
           </div>
           <div>
-            <h2 id="leak-title" className="font-semibold">Security Warning</h2>
+            <h2 id="leak-title" className="font-semibold">
+              Security Warning
+            </h2>
             <p className="text-xs text-muted-foreground">Potential credential leak detected</p>
           </div>
         </div>
@@ -43,8 +51,8 @@ export function LeakPreventionModal({ isOpen, secretType, targetApp, onConfirm, 
             <strong className="text-yellow-500">{targetApp}</strong>.
           </p>
           <p className="rounded-md border border-yellow-500/30 bg-yellow-500/10 p-2 text-xs text-yellow-700 dark:text-yellow-300">
-            <strong>Warning:</strong> Pasting credentials into messaging apps, browsers, or social media can
-            accidentally expose them to others. Make sure you intend to share this.
+            <strong>Warning:</strong> Pasting credentials into messaging apps, browsers, or social
+            media can accidentally expose them to others. Make sure you intend to share this.
           </p>
           <div className="flex gap-2">
             <button

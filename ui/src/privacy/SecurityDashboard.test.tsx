@@ -58,7 +58,11 @@ describe("SecurityDashboard", () => {
     expect(text("security-score")).toBe("100");
     expect(screen.getByTestId("security-score")).toHaveAttribute("data-tone", "green");
     expect(text("security-rating")).toBe("Excellent");
-    expect([text("security-total"), text("security-secrets"), text("security-old")]).toEqual(["0", "0", "0"]);
+    expect([text("security-total"), text("security-secrets"), text("security-old")]).toEqual([
+      "0",
+      "0",
+      "0",
+    ]);
     expect(text("security-secure")).toBe("Your clipboard is secure!");
     expect(screen.queryByTestId("security-secrets-section")).toBeNull();
     expect(screen.queryByTestId("security-old-notice")).toBeNull();
@@ -69,7 +73,11 @@ describe("SecurityDashboard", () => {
     expect(text("security-score")).toBe("60");
     expect(screen.getByTestId("security-rating")).toHaveAttribute("data-tone", "yellow");
     expect(text("security-rating")).toBe("Good");
-    expect([text("security-total"), text("security-secrets"), text("security-old")]).toEqual(["5", "4", "2"]);
+    expect([text("security-total"), text("security-secrets"), text("security-old")]).toEqual([
+      "5",
+      "4",
+      "2",
+    ]);
     expect(text("security-old-text")).toBe("2 secret(s) older than 1 hour");
     expect(screen.queryByTestId("security-secure")).toBeNull();
     const rows = screen.getAllByTestId("security-secret-row");
@@ -78,7 +86,12 @@ describe("SecurityDashboard", () => {
 
   it("'Clear Old Secrets' removes exactly the secrets older than an hour at the click", async () => {
     const user = userEvent.setup();
-    const t = setup([secret("new", 1), makeEntry("plain", { minutesAgo: 600 }), secret("old", 61), secret("edge", 59)]);
+    const t = setup([
+      secret("new", 1),
+      makeEntry("plain", { minutesAgo: 600 }),
+      secret("old", 61),
+      secret("edge", 59),
+    ]);
     t.advance(90_000); // "edge" is now 60.5 minutes old
     await user.click(screen.getByTestId("security-clear-old"));
     expect(t.ids()).toEqual(["new", "plain"]);
@@ -108,13 +121,18 @@ describe("SecurityDashboard", () => {
     );
     expect(within(b).getByTestId("security-secret-type").textContent).toBe("Secret");
     expect(within(b).getByTestId("security-secret-text").textContent).toBe("••••••••");
-    expect(within(b).getByTestId("security-secret-when").textContent).toBe(new Date(BASE).toLocaleString());
+    expect(within(b).getByTestId("security-secret-when").textContent).toBe(
+      new Date(BASE).toLocaleString(),
+    );
   });
 
   it("reveals 40 characters plus '...' (also after a shorter secret), and keeps the flag across closing", async () => {
     const user = userEvent.setup();
     const long = "x".repeat(45);
-    const t = setup([secret("long", 0, { content: long }), secret("short", 0, { content: "short-one" })]);
+    const t = setup([
+      secret("long", 0, { content: long }),
+      secret("short", 0, { content: "short-one" }),
+    ]);
     expect(document.body.textContent).not.toContain("short-one");
     expect(text("security-reveal")).toBe("Show");
     await user.click(screen.getByTestId("security-reveal"));

@@ -40,6 +40,7 @@ export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: Securit
 
   // Recomputed on a change of the entries only; a secret crossing the hour mark
   // while the history stays as it is still counts as recent.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the clock is read, not followed
   const figures = useMemo(() => securityFigures(entries, clock()), [entries]);
 
   if (!isOpen) return null;
@@ -90,19 +91,37 @@ export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: Securit
 
         <div className="max-h-[60vh] space-y-4 overflow-y-auto p-4">
           <div className="text-center" data-testid="security-score-block">
-            <div data-testid="security-score" data-tone={rating.tone} className={`text-5xl font-bold ${toneText}`}>
+            <div
+              data-testid="security-score"
+              data-tone={rating.tone}
+              className={`text-5xl font-bold ${toneText}`}
+            >
               {score}
             </div>
             <div className="text-sm text-muted-foreground">Security Score</div>
-            <div data-testid="security-rating" data-tone={rating.tone} className={`text-sm font-semibold ${toneText}`}>
+            <div
+              data-testid="security-rating"
+              data-tone={rating.tone}
+              className={`text-sm font-semibold ${toneText}`}
+            >
               {rating.word}
             </div>
           </div>
 
           <div className="grid grid-cols-3 gap-2 text-center">
             <Tile testId="security-total" value={totalEntries} label="Total Items" valueClass="" />
-            <Tile testId="security-secrets" value={totalSecrets} label="Secrets" valueClass="text-red-500" />
-            <Tile testId="security-old" value={oldSecrets} label="Old Secrets" valueClass="text-yellow-500" />
+            <Tile
+              testId="security-secrets"
+              value={totalSecrets}
+              label="Secrets"
+              valueClass="text-red-500"
+            />
+            <Tile
+              testId="security-old"
+              value={oldSecrets}
+              label="Old Secrets"
+              valueClass="text-yellow-500"
+            />
           </div>
 
           {oldSecrets > 0 && (
@@ -112,10 +131,15 @@ export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: Securit
             >
               <TriangleAlert className="mt-0.5 size-4 shrink-0 text-yellow-500" aria-hidden />
               <div className="min-w-0 flex-1 space-y-1">
-                <p data-testid="security-old-text" className="font-medium text-yellow-700 dark:text-yellow-300">
+                <p
+                  data-testid="security-old-text"
+                  className="font-medium text-yellow-700 dark:text-yellow-300"
+                >
                   {oldSecrets} secret(s) older than 1 hour
                 </p>
-                <p className="text-xs text-muted-foreground">Consider clearing old secrets to improve your security score</p>
+                <p className="text-xs text-muted-foreground">
+                  Consider clearing old secrets to improve your security score
+                </p>
                 <button
                   type="button"
                   data-testid="security-clear-old"
@@ -150,7 +174,11 @@ export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: Securit
                     className="flex items-center gap-1 rounded-md border px-2 py-1 text-xs hover:bg-accent"
                     onClick={() => setRevealed((r) => !r)}
                   >
-                    {revealed ? <EyeOff className="size-3.5" aria-hidden /> : <Eye className="size-3.5" aria-hidden />}
+                    {revealed ? (
+                      <EyeOff className="size-3.5" aria-hidden />
+                    ) : (
+                      <Eye className="size-3.5" aria-hidden />
+                    )}
                     {revealed ? "Hide" : "Show"}
                   </button>
                   <button
@@ -163,9 +191,17 @@ export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: Securit
                   </button>
                 </div>
               </div>
-              <ul data-testid="security-secret-list" className="max-h-[200px] space-y-1.5 overflow-y-auto">
+              <ul
+                data-testid="security-secret-list"
+                className="max-h-[200px] space-y-1.5 overflow-y-auto"
+              >
                 {secrets.map((entry) => (
-                  <SecretRow key={entry.id} entry={entry} revealed={revealed} onDelete={() => deleteEntry(entry.id)} />
+                  <SecretRow
+                    key={entry.id}
+                    entry={entry}
+                    revealed={revealed}
+                    onDelete={() => deleteEntry(entry.id)}
+                  />
                 ))}
               </ul>
             </section>
@@ -176,7 +212,17 @@ export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: Securit
   );
 }
 
-function Tile({ testId, value, label, valueClass }: { testId: string; value: number; label: string; valueClass: string }) {
+function Tile({
+  testId,
+  value,
+  label,
+  valueClass,
+}: {
+  testId: string;
+  value: number;
+  label: string;
+  valueClass: string;
+}) {
   return (
     <div className="rounded-lg bg-muted p-2">
       <div data-testid={testId} className={`text-xl font-bold ${valueClass}`}>
@@ -187,9 +233,21 @@ function Tile({ testId, value, label, valueClass }: { testId: string; value: num
   );
 }
 
-function SecretRow({ entry, revealed, onDelete }: { entry: ClipboardEntry; revealed: boolean; onDelete: () => void }) {
+function SecretRow({
+  entry,
+  revealed,
+  onDelete,
+}: {
+  entry: ClipboardEntry;
+  revealed: boolean;
+  onDelete: () => void;
+}) {
   return (
-    <li data-testid="security-secret-row" data-entry-id={entry.id} className="flex items-start gap-2 rounded-md border p-2">
+    <li
+      data-testid="security-secret-row"
+      data-entry-id={entry.id}
+      className="flex items-start gap-2 rounded-md border p-2"
+    >
       <div className="min-w-0 flex-1">
         <div data-testid="security-secret-type" className="text-xs font-semibold text-red-500">
           {entry.metadata?.secret?.type || "Secret"}
@@ -197,7 +255,10 @@ function SecretRow({ entry, revealed, onDelete }: { entry: ClipboardEntry; revea
         <div data-testid="security-secret-text" className="truncate font-mono text-xs">
           {secretRowText(entry, revealed)}
         </div>
-        <div data-testid="security-secret-when" className="flex items-center gap-1 text-[11px] text-muted-foreground">
+        <div
+          data-testid="security-secret-when"
+          className="flex items-center gap-1 text-[11px] text-muted-foreground"
+        >
           <Clock className="size-3" aria-hidden />
           <span>{entry.createdAt.toLocaleString()}</span>
           {entry.sourceApp && <span>{` • from ${entry.sourceApp}`}</span>}

@@ -67,5 +67,8 @@ export function useLeakPrevention(): LeakPrevention {
     });
   }, []);
 
-  return useMemo(() => ({ warning, checkPaste, closeWarning }), [warning, checkPaste, closeWarning]);
+  return useMemo(
+    () => ({ warning, checkPaste, closeWarning }),
+    [warning, checkPaste, closeWarning],
+  );
 }

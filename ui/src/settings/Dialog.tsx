@@ -29,7 +29,12 @@ export function Dialog({ onClose, labelledBy, testId, className = "", children }
 
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center">
-      <div data-testid={`${testId}-veil`} className="absolute inset-0 bg-black/50 backdrop-blur-sm" onClick={onClose} aria-hidden />
+      <div
+        data-testid={`${testId}-veil`}
+        className="absolute inset-0 bg-black/50 backdrop-blur-sm"
+        onClick={onClose}
+        aria-hidden
+      />
       <div
         role="dialog"
         aria-modal="true"

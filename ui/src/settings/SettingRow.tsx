@@ -17,7 +17,10 @@ export function SettingRow({ icon: Icon, title, description, children, testId }:
       <div className="min-w-0 flex-1">
         <div className="text-sm font-medium">{title}</div>
         {description !== undefined && (
-          <div data-testid={testId ? `${testId}-description` : undefined} className="text-xs text-muted-foreground">
+          <div
+            data-testid={testId ? `${testId}-description` : undefined}
+            className="text-xs text-muted-foreground"
+          >
             {description}
           </div>
         )}

@@ -16,7 +16,10 @@ const stored = (): AppSettings => JSON.parse(localStorage.getItem(SETTINGS_STORA
 async function setup(handlers: Record<string, Handler> = {}) {
   const native = fakeNative({ "shell:opener.open": () => null, ...handlers });
   let closed = 0;
-  const probe: { history: string[]; settings: AppSettings | null } = { history: [], settings: null };
+  const probe: { history: string[]; settings: AppSettings | null } = {
+    history: [],
+    settings: null,
+  };
   function Probe() {
     probe.history = useClipboard().state.entries.map((e) => e.id);
     probe.settings = useSettings().settings;
@@ -25,7 +28,12 @@ async function setup(handlers: Record<string, Handler> = {}) {
   const ui = (isOpen: boolean) => (
     <ThemeProvider>
       <SettingsProvider>
-        <ClipboardProvider initialState={{ ...initialHistoryState, entries: [makeEntry("a"), makeEntry("b", { isPinned: true })] }}>
+        <ClipboardProvider
+          initialState={{
+            ...initialHistoryState,
+            entries: [makeEntry("a"), makeEntry("b", { isPinned: true })],
+          }}
+        >
           <Probe />
           <Settings isOpen={isOpen} onClose={() => closed++} />
         </ClipboardProvider>
@@ -94,18 +102,33 @@ describe("Settings", () => {
   it.each<[string, string, keyof AppSettings, number, string]>([
     ["setting-history-size-slider", "Home", "maxHistorySize", 100, "Keep up to 100 items"],
     ["setting-history-size-slider", "ArrowRight", "maxHistorySize", 600, "Keep up to 600 items"],
-    ["setting-polling-interval-slider", "End", "clipboardPollingInterval", 2000, "Check clipboard every 2000ms"],
-    ["setting-polling-interval-slider", "ArrowLeft", "clipboardPollingInterval", 250, "Check clipboard every 250ms"],
-  ])("%s after %s writes %s = %i and the description follows", async (testId, press, key, value, description) => {
-    const t = await setup();
-    act(() => {
-      fireEvent.keyDown(screen.getByTestId(testId), { key: press });
-    });
-    expect(t.probe.settings![key]).toBe(value);
-    expect(stored()[key]).toBe(value);
-    const row = testId.replace(/-slider$/, "-description");
-    expect(screen.getByTestId(row)).toHaveTextContent(description);
-  });
+    [
+      "setting-polling-interval-slider",
+      "End",
+      "clipboardPollingInterval",
+      2000,
+      "Check clipboard every 2000ms",
+    ],
+    [
+      "setting-polling-interval-slider",
+      "ArrowLeft",
+      "clipboardPollingInterval",
+      250,
+      "Check clipboard every 250ms",
+    ],
+  ])(
+    "%s after %s writes %s = %i and the description follows",
+    async (testId, press, key, value, description) => {
+      const t = await setup();
+      act(() => {
+        fireEvent.keyDown(screen.getByTestId(testId), { key: press });
+      });
+      expect(t.probe.settings![key]).toBe(value);
+      expect(stored()[key]).toBe(value);
+      const row = testId.replace(/-slider$/, "-description");
+      expect(screen.getByTestId(row)).toHaveTextContent(description);
+    },
+  );
 
   it("shows the fixed shortcut key cap", async () => {
     await setup();
@@ -136,8 +159,12 @@ describe("Settings", () => {
   it("the Privacy page states what always holds, and 'Clear All History' empties the history", async () => {
     const t = await setup();
     await click("settings-nav-privacy");
-    expect(screen.getByTestId("setting-auto-mask-description").textContent).toBe(AUTO_MASK_DESCRIPTION);
-    expect(screen.getByTestId("setting-clear-on-quit-description").textContent).toBe(CLEAR_ON_QUIT_DESCRIPTION);
+    expect(screen.getByTestId("setting-auto-mask-description").textContent).toBe(
+      AUTO_MASK_DESCRIPTION,
+    );
+    expect(screen.getByTestId("setting-clear-on-quit-description").textContent).toBe(
+      CLEAR_ON_QUIT_DESCRIPTION,
+    );
     for (const id of ["setting-auto-mask-switch", "setting-clear-on-quit-switch"]) {
       expect(screen.getByTestId(id)).toBeDisabled();
       expect(screen.getByTestId(id)).toHaveAttribute("aria-checked", "true");
@@ -152,7 +179,10 @@ describe("Settings", () => {
     await click("settings-nav-about");
     await click("about-source");
     await click("about-updates");
-    expect(t.native.callsOf("shell:opener.open")).toEqual([{ url: SOURCE_URL }, { url: UPDATES_URL }]);
+    expect(t.native.callsOf("shell:opener.open")).toEqual([
+      { url: SOURCE_URL },
+      { url: UPDATES_URL },
+    ]);
   });
 
   it("the AI page's refresh re-runs the check and spins meanwhile", async () => {
@@ -176,7 +206,10 @@ describe("Settings", () => {
 
 describe("Launch at Login", () => {
   it("records the change once the shell has made it", async () => {
-    const t = await setup({ "shell:autostart.get": () => false, "shell:autostart.set": () => null });
+    const t = await setup({
+      "shell:autostart.get": () => false,
+      "shell:autostart.set": () => null,
+    });
     await click("setting-launch-at-login-switch");
     expect(t.native.callsOf("shell:autostart.set")).toEqual([{ enabled: true }]);
     expect(t.probe.settings!.launchAtLogin).toBe(true);
@@ -189,7 +222,10 @@ describe("Launch at Login", () => {
     const t = await setup();
     await click("setting-launch-at-login-switch");
     expect(t.probe.settings!.launchAtLogin).toBe(false);
-    expect(screen.getByTestId("setting-launch-at-login-switch")).toHaveAttribute("aria-checked", "false");
+    expect(screen.getByTestId("setting-launch-at-login-switch")).toHaveAttribute(
+      "aria-checked",
+      "false",
+    );
     expect(screen.getByTestId("setting-launch-at-login-error").textContent).toBe(
       "Could not change launch at login: not available",
     );
@@ -205,12 +241,18 @@ describe("Launch at Login", () => {
       gate.resolve(null);
       await flushPromises();
     });
-    expect(screen.getByTestId("setting-launch-at-login-switch")).toHaveAttribute("aria-checked", "true");
+    expect(screen.getByTestId("setting-launch-at-login-switch")).toHaveAttribute(
+      "aria-checked",
+      "true",
+    );
   });
 
   it("follows the desktop's autostart entry found at start", async () => {
     const t = await setup({ "shell:autostart.get": () => true });
     expect(t.probe.settings!.launchAtLogin).toBe(true);
-    expect(screen.getByTestId("setting-launch-at-login-switch")).toHaveAttribute("aria-checked", "true");
+    expect(screen.getByTestId("setting-launch-at-login-switch")).toHaveAttribute(
+      "aria-checked",
+      "true",
+    );
   });
 });

@@ -1,5 +1,13 @@
 import { useState } from "react";
-import { Info, Palette, Settings as Gear, Shield, Sparkles, SlidersHorizontal, type LucideIcon } from "lucide-react";
+import {
+  Info,
+  Palette,
+  Settings as Gear,
+  Shield,
+  Sparkles,
+  SlidersHorizontal,
+  type LucideIcon,
+} from "lucide-react";
 import { useSettings } from "../stores/SettingsProvider";
 import { useTheme } from "../stores/ThemeProvider";
 import { useClipboard } from "../stores/HistoryProvider";
@@ -37,7 +45,9 @@ export function Settings({ isOpen, onClose }: SettingsProps) {
   const ai = useAI();
   const [page, setPage] = useState<SettingsPage>("general");
   const [checking, setChecking] = useState(false);
-  const launch = useLaunchAtLogin(settings.launchAtLogin, (enabled) => updateSetting("launchAtLogin", enabled));
+  const launch = useLaunchAtLogin(settings.launchAtLogin, (enabled) =>
+    updateSetting("launchAtLogin", enabled),
+  );
   useMotionSetting(settings.animationsEnabled);
 
   if (!isOpen) return null;
@@ -77,7 +87,9 @@ export function Settings({ isOpen, onClose }: SettingsProps) {
               aria-current={page === id ? "page" : undefined}
               onClick={() => setPage(id)}
               className={`flex items-center gap-2 rounded-md px-2.5 py-1.5 text-left text-sm ${
-                page === id ? "bg-blue-500 text-white" : "text-muted-foreground hover:bg-accent hover:text-accent-foreground"
+                page === id
+                  ? "bg-blue-500 text-white"
+                  : "text-muted-foreground hover:bg-accent hover:text-accent-foreground"
               }`}
             >
               <Icon className="size-4" aria-hidden />
@@ -86,7 +98,9 @@ export function Settings({ isOpen, onClose }: SettingsProps) {
           ))}
         </nav>
         <div className="min-h-0 flex-1 overflow-y-auto p-4">
-          {page === "general" && <GeneralPage settings={settings} updateSetting={updateSetting} launch={launch} />}
+          {page === "general" && (
+            <GeneralPage settings={settings} updateSetting={updateSetting} launch={launch} />
+          )}
           {page === "appearance" && (
             <AppearancePage
               settings={settings}

@@ -19,7 +19,17 @@ export interface SliderProps {
  * the pointer, the arrow keys move it by one step; every value is a whole step
  * from the minimum within [min, max].
  */
-export function Slider({ value, min, max, step, onChange, disabled = false, label, testId, width = 128 }: SliderProps) {
+export function Slider({
+  value,
+  min,
+  max,
+  step,
+  onChange,
+  disabled = false,
+  label,
+  testId,
+  width = 128,
+}: SliderProps) {
   const track = useRef<HTMLDivElement>(null);
   const dragging = useRef(false);
   const fraction = fractionOf(value, min, max);
@@ -102,7 +112,11 @@ export function Slider({ value, min, max, step, onChange, disabled = false, labe
       }`}
     >
       <div className="relative h-1.5 w-full overflow-hidden rounded-full bg-neutral-200 dark:bg-neutral-700">
-        <div data-testid={testId ? `${testId}-fill` : undefined} className="absolute inset-y-0 left-0 bg-blue-500" style={{ width: `${fraction * 100}%` }} />
+        <div
+          data-testid={testId ? `${testId}-fill` : undefined}
+          className="absolute inset-y-0 left-0 bg-blue-500"
+          style={{ width: `${fraction * 100}%` }}
+        />
       </div>
       <div
         aria-hidden

@@ -55,7 +55,17 @@ function renderSlider(initial = 500, disabled = false) {
   }
   render(<Host />);
   const slider = screen.getByTestId("sl");
-  slider.getBoundingClientRect = () => ({ left: 50, width: 200, top: 0, height: 20, right: 250, bottom: 20, x: 50, y: 0, toJSON: () => ({}) });
+  slider.getBoundingClientRect = () => ({
+    left: 50,
+    width: 200,
+    top: 0,
+    height: 20,
+    right: 250,
+    bottom: 20,
+    x: 50,
+    y: 0,
+    toJSON: () => ({}),
+  });
   return { slider, onChange };
 }
 

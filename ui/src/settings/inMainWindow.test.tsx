@@ -23,7 +23,9 @@ describe("settings in the main window", () => {
     await openSettings(h);
     fireEvent.keyDown(screen.getByTestId("setting-history-size-slider"), { key: "Home" });
     await h.tick(0);
-    expect(screen.getByTestId("setting-history-size-description")).toHaveTextContent("Keep up to 100 items");
+    expect(screen.getByTestId("setting-history-size-description")).toHaveTextContent(
+      "Keep up to 100 items",
+    );
     expect(screen.getByTestId("footer-count")).toHaveTextContent("100 items");
     expect(h.rowTexts()[0]).toBe("text number 100");
   }, 60_000);
@@ -63,7 +65,10 @@ describe("settings in the main window", () => {
     await h.user.click(screen.getByTestId("settings-nav-appearance"));
     await h.user.click(screen.getByTestId("setting-compact-mode-switch"));
     expect(rowHeight()).toBe(`${COMPACT_ROW_HEIGHT}px`);
-    expect(JSON.parse(localStorage.getItem(SETTINGS_STORAGE_KEY)!)).toMatchObject({ showPreview: false, compactMode: true });
+    expect(JSON.parse(localStorage.getItem(SETTINGS_STORAGE_KEY)!)).toMatchObject({
+      showPreview: false,
+      compactMode: true,
+    });
     await h.user.click(screen.getByTestId("setting-compact-mode-switch"));
     await h.user.click(screen.getByTestId("settings-nav-general"));
     await h.user.click(screen.getByTestId("setting-show-preview-switch"));
@@ -123,13 +128,17 @@ describe("the tool drawer in the main window", () => {
     await h.tick(0); // the panel's own model check answers
     await h.user.click(screen.getByTestId("ai-action-improve"));
     await h.tick(0);
-    expect(within(screen.getByTestId("ai-result")).getByTestId("ai-outcome-text")).toHaveTextContent("improved: teh quick fox");
+    expect(
+      within(screen.getByTestId("ai-result")).getByTestId("ai-outcome-text"),
+    ).toHaveTextContent("improved: teh quick fox");
     up = false;
     await act(async () => {
       fireEvent.click(screen.getByTestId("ai-action-improve"));
     });
     await h.tick(0);
-    expect(within(screen.getByTestId("ai-error")).getByTestId("ai-outcome-label")).toHaveTextContent("Error");
+    expect(
+      within(screen.getByTestId("ai-error")).getByTestId("ai-outcome-label"),
+    ).toHaveTextContent("Error");
     expect(screen.getByTestId("ai-error")).toHaveTextContent("Failed to process with AI");
   });
 });

@@ -58,7 +58,11 @@ export function GeneralPage({
           <>
             Start Quillory when you log in
             {launch.error !== "" && (
-              <span data-testid="setting-launch-at-login-error" role="alert" className="block text-red-600 dark:text-red-400">
+              <span
+                data-testid="setting-launch-at-login-error"
+                role="alert"
+                className="block text-red-600 dark:text-red-400"
+              >
                 {`Could not change launch at login: ${launch.error}`}
               </span>
             )}
@@ -73,7 +77,12 @@ export function GeneralPage({
           onChange={(v) => void launch.set(v)}
         />
       </SettingRow>
-      <SettingRow icon={Keyboard} title="Global Shortcut" description="Keyboard shortcut to open the app" testId="setting-global-shortcut">
+      <SettingRow
+        icon={Keyboard}
+        title="Global Shortcut"
+        description="Keyboard shortcut to open the app"
+        testId="setting-global-shortcut"
+      >
         <kbd className="rounded-md border bg-muted px-2 py-1 font-mono text-xs">⌘ + ⇧ + V</kbd>
       </SettingRow>
       <SettingRow
@@ -108,7 +117,12 @@ export function GeneralPage({
           onChange={(v) => updateSetting("clipboardPollingInterval", v)}
         />
       </SettingRow>
-      <SettingRow icon={Eye} title="Show Preview" description="Display preview pane for selected items" testId="setting-show-preview">
+      <SettingRow
+        icon={Eye}
+        title="Show Preview"
+        description="Display preview pane for selected items"
+        testId="setting-show-preview"
+      >
         <Switch
           label="Show Preview"
           testId="setting-show-preview-switch"
@@ -165,7 +179,12 @@ export function AppearancePage({
           {`Current: ${resolvedTheme === "dark" ? "Dark" : "Light"} mode`}
         </p>
       </div>
-      <SettingRow icon={LayoutList} title="Compact Mode" description="Use smaller item heights for more content" testId="setting-compact-mode">
+      <SettingRow
+        icon={LayoutList}
+        title="Compact Mode"
+        description="Use smaller item heights for more content"
+        testId="setting-compact-mode"
+      >
         <Switch
           label="Compact Mode"
           testId="setting-compact-mode-switch"
@@ -173,7 +192,12 @@ export function AppearancePage({
           onChange={(v) => updateSetting("compactMode", v)}
         />
       </SettingRow>
-      <SettingRow icon={Wand} title="Animations" description="Enable smooth animations and transitions" testId="setting-animations">
+      <SettingRow
+        icon={Wand}
+        title="Animations"
+        description="Enable smooth animations and transitions"
+        testId="setting-animations"
+      >
         <Switch
           label="Animations"
           testId="setting-animations-switch"
@@ -189,8 +213,10 @@ export function AppearancePage({
  * Masking always applies and the history never outlives the app, so these two
  * rows state what holds rather than offer a choice that would change nothing.
  */
-export const AUTO_MASK_DESCRIPTION = "API keys, tokens, etc. are always detected and masked; reveal one in the preview";
-export const CLEAR_ON_QUIT_DESCRIPTION = "The history is kept in memory only and is always gone when Quillory closes";
+export const AUTO_MASK_DESCRIPTION =
+  "API keys, tokens, etc. are always detected and masked; reveal one in the preview";
+export const CLEAR_ON_QUIT_DESCRIPTION =
+  "The history is kept in memory only and is always gone when Quillory closes";
 
 export function PrivacyPage({ onClearHistory }: { onClearHistory: () => void }) {
   return (
@@ -199,17 +225,41 @@ export function PrivacyPage({ onClearHistory }: { onClearHistory: () => void }) 
       <div className="mb-2 flex gap-2 rounded-lg border border-green-500/30 bg-green-500/10 p-3">
         <ShieldCheck className="mt-0.5 size-4 shrink-0 text-green-500" aria-hidden />
         <div>
-          <div className="text-sm font-medium text-green-700 dark:text-green-300">Your data stays local</div>
+          <div className="text-sm font-medium text-green-700 dark:text-green-300">
+            Your data stays local
+          </div>
           <div className="text-xs text-muted-foreground">
             All clipboard data is stored locally on your device. Nothing is ever sent to the cloud.
           </div>
         </div>
       </div>
-      <SettingRow icon={Shield} title="Auto-Mask Secrets" description={AUTO_MASK_DESCRIPTION} testId="setting-auto-mask">
-        <Switch label="Auto-Mask Secrets" testId="setting-auto-mask-switch" checked disabled onChange={() => {}} />
+      <SettingRow
+        icon={Shield}
+        title="Auto-Mask Secrets"
+        description={AUTO_MASK_DESCRIPTION}
+        testId="setting-auto-mask"
+      >
+        <Switch
+          label="Auto-Mask Secrets"
+          testId="setting-auto-mask-switch"
+          checked
+          disabled
+          onChange={() => {}}
+        />
       </SettingRow>
-      <SettingRow icon={Trash2} title="Clear on Quit" description={CLEAR_ON_QUIT_DESCRIPTION} testId="setting-clear-on-quit">
-        <Switch label="Clear on Quit" testId="setting-clear-on-quit-switch" checked disabled onChange={() => {}} />
+      <SettingRow
+        icon={Trash2}
+        title="Clear on Quit"
+        description={CLEAR_ON_QUIT_DESCRIPTION}
+        testId="setting-clear-on-quit"
+      >
+        <Switch
+          label="Clear on Quit"
+          testId="setting-clear-on-quit-switch"
+          checked
+          disabled
+          onChange={() => {}}
+        />
       </SettingRow>
       <div className="mt-2 border-t pt-4">
         <button
@@ -259,7 +309,9 @@ export function AboutPage() {
           </span>
         </div>
         <div className="text-lg font-bold">Quillory</div>
-        <div className="text-xs text-muted-foreground">The clipboard that understands what you copy</div>
+        <div className="text-xs text-muted-foreground">
+          The clipboard that understands what you copy
+        </div>
         <div className="flex gap-1.5">
           <span className="rounded-full bg-muted px-2 py-0.5 text-[10px] font-medium">{`v${APP_VERSION}`}</span>
           <span className="rounded-full bg-purple-500/10 px-2 py-0.5 text-[10px] font-medium text-purple-700 dark:text-purple-300">
@@ -285,7 +337,8 @@ export function AboutPage() {
         </LinkButton>
       </div>
       <p className="border-t pt-3 text-[10px] text-muted-foreground">
-        Quillory keeps your clipboard history on this device only. The local model runs on your own machine.
+        Quillory keeps your clipboard history on this device only. The local model runs on your own
+        machine.
       </p>
     </div>
   );

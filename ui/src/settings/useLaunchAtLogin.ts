@@ -15,7 +15,10 @@ export interface LaunchAtLogin {
  * is recorded only after the shell has made it, so the switch never claims a
  * state the desktop does not have.
  */
-export function useLaunchAtLogin(stored: boolean, record: (enabled: boolean) => void): LaunchAtLogin {
+export function useLaunchAtLogin(
+  stored: boolean,
+  record: (enabled: boolean) => void,
+): LaunchAtLogin {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
   const latest = useRef({ stored, record });

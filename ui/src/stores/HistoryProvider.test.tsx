@@ -42,7 +42,9 @@ describe("ClipboardProvider", () => {
     const err = console.error;
     console.error = () => {};
     try {
-      expect(() => render(<Reader />)).toThrow("useClipboard must be used within a ClipboardProvider");
+      expect(() => render(<Reader />)).toThrow(
+        "useClipboard must be used within a ClipboardProvider",
+      );
     } finally {
       console.error = err;
     }

@@ -53,7 +53,8 @@ export function ClipboardProvider({
       setMaxHistorySize: (size) => dispatch({ type: "SET_MAX_HISTORY_SIZE", size }),
       toggleFavorite: (id) => {
         const entry = latest.current.entries.find((e) => e.id === id);
-        if (entry) dispatch({ type: "UPDATE_ENTRY", id, updates: { isFavorite: !entry.isFavorite } });
+        if (entry)
+          dispatch({ type: "UPDATE_ENTRY", id, updates: { isFavorite: !entry.isFavorite } });
       },
       togglePin: (id) => {
         const entry = latest.current.entries.find((e) => e.id === id);

@@ -20,7 +20,8 @@ function apply(state: HistoryState, ...actions: HistoryAction[]): HistoryState {
 
 const now = new Date("2024-05-01T12:00:00Z");
 const add = (entry: ClipboardEntry): HistoryAction => ({ type: "ADD_ENTRY", entry, now });
-const ids = (s: HistoryState | ClipboardEntry[]) => (Array.isArray(s) ? s : s.entries).map((e) => e.id);
+const ids = (s: HistoryState | ClipboardEntry[]) =>
+  (Array.isArray(s) ? s : s.entries).map((e) => e.id);
 
 describe("historyReducer: ADD_ENTRY", () => {
   it("puts a new entry first", () => {
@@ -29,9 +30,18 @@ describe("historyReducer: ADD_ENTRY", () => {
   });
 
   it("captures an existing content again: count, accessedAt, front of recency; nothing else changes", () => {
-    const a = makeEntry("a", { content: "same", sourceApp: "Editor", isPinned: true, minutesAgo: 30 });
+    const a = makeEntry("a", {
+      content: "same",
+      sourceApp: "Editor",
+      isPinned: true,
+      minutesAgo: 30,
+    });
     const s0 = stateWith([makeEntry("c"), makeEntry("b"), a]);
-    const incoming = makeEntry("new-id", { content: "same", sourceApp: "Other", contentType: "json" });
+    const incoming = makeEntry("new-id", {
+      content: "same",
+      sourceApp: "Other",
+      contentType: "json",
+    });
     const s = apply(s0, add(incoming));
     expect(ids(s)).toEqual(["a", "c", "b"]);
     expect(s.entries[0]).toEqual({ ...a, accessCount: 2, accessedAt: now });
@@ -39,7 +49,10 @@ describe("historyReducer: ADD_ENTRY", () => {
   });
 
   it("deduplicates by exact, case-sensitive content", () => {
-    const s = apply(stateWith([makeEntry("a", { content: "Hello" })]), add(makeEntry("b", { content: "hello" })));
+    const s = apply(
+      stateWith([makeEntry("a", { content: "Hello" })]),
+      add(makeEntry("b", { content: "hello" })),
+    );
     expect(ids(s)).toEqual(["b", "a"]);
   });
 
@@ -64,7 +77,10 @@ describe("historyReducer: ADD_ENTRY", () => {
 
   it("does not trim on a repeat capture", () => {
     const entries = [makeEntry("a"), makeEntry("b"), makeEntry("c")];
-    const s = apply(stateWith(entries, { maxHistorySize: 3 }), add(makeEntry("x", { content: "content c" })));
+    const s = apply(
+      stateWith(entries, { maxHistorySize: 3 }),
+      add(makeEntry("x", { content: "content c" })),
+    );
     expect(ids(s)).toEqual(["c", "a", "b"]);
   });
 });
@@ -73,26 +89,68 @@ describe("historyReducer: other actions", () => {
   const base = stateWith([makeEntry("a"), makeEntry("b"), makeEntry("c")], { selectedId: "b" });
 
   it.each<[string, HistoryAction, (s: HistoryState) => unknown, unknown]>([
-    ["UPDATE_ENTRY overlays members in place", { type: "UPDATE_ENTRY", id: "b", updates: { isPinned: true } },
-      (s) => [ids(s), s.entries[1].isPinned, s.entries[1].content], [["a", "b", "c"], true, "content b"]],
-    ["DELETE_ENTRY of the selected clears the selection", { type: "DELETE_ENTRY", id: "b" },
-      (s) => [ids(s), s.selectedId], [["a", "c"], null]],
-    ["DELETE_ENTRY of another keeps it", { type: "DELETE_ENTRY", id: "c" },
-      (s) => [ids(s), s.selectedId], [["a", "b"], "b"]],
-    ["SELECT_ENTRY takes any id", { type: "SELECT_ENTRY", id: "nope" }, (s) => s.selectedId, "nope"],
+    [
+      "UPDATE_ENTRY overlays members in place",
+      { type: "UPDATE_ENTRY", id: "b", updates: { isPinned: true } },
+      (s) => [ids(s), s.entries[1].isPinned, s.entries[1].content],
+      [["a", "b", "c"], true, "content b"],
+    ],
+    [
+      "DELETE_ENTRY of the selected clears the selection",
+      { type: "DELETE_ENTRY", id: "b" },
+      (s) => [ids(s), s.selectedId],
+      [["a", "c"], null],
+    ],
+    [
+      "DELETE_ENTRY of another keeps it",
+      { type: "DELETE_ENTRY", id: "c" },
+      (s) => [ids(s), s.selectedId],
+      [["a", "b"], "b"],
+    ],
+    [
+      "SELECT_ENTRY takes any id",
+      { type: "SELECT_ENTRY", id: "nope" },
+      (s) => s.selectedId,
+      "nope",
+    ],
     ["SELECT_ENTRY takes none", { type: "SELECT_ENTRY", id: null }, (s) => s.selectedId, null],
-    ["SET_SEARCH keeps the text untrimmed", { type: "SET_SEARCH", query: "  x " }, (s) => s.searchQuery, "  x "],
+    [
+      "SET_SEARCH keeps the text untrimmed",
+      { type: "SET_SEARCH", query: "  x " },
+      (s) => s.searchQuery,
+      "  x ",
+    ],
     ["SET_FILTER", { type: "SET_FILTER", filter: "json" }, (s) => s.filter, "json"],
-    ["SET_MAX_HISTORY_SIZE cuts the end of recency order", { type: "SET_MAX_HISTORY_SIZE", size: 2 },
-      (s) => [ids(s), s.maxHistorySize], [["a", "b"], 2]],
-    ["SET_MAX_HISTORY_SIZE refuses NaN", { type: "SET_MAX_HISTORY_SIZE", size: Number.NaN },
-      (s) => [ids(s), s.maxHistorySize], [["a", "b", "c"], 500]],
-    ["SET_MAX_HISTORY_SIZE refuses a negative", { type: "SET_MAX_HISTORY_SIZE", size: -1 },
-      (s) => [ids(s), s.maxHistorySize], [["a", "b", "c"], 500]],
-    ["CLEAR_ALL empties, keeps search and filter", { type: "CLEAR_ALL" },
-      (s) => [ids(s), s.selectedId, s.searchQuery, s.filter], [[], null, "q", "text"]],
+    [
+      "SET_MAX_HISTORY_SIZE cuts the end of recency order",
+      { type: "SET_MAX_HISTORY_SIZE", size: 2 },
+      (s) => [ids(s), s.maxHistorySize],
+      [["a", "b"], 2],
+    ],
+    [
+      "SET_MAX_HISTORY_SIZE refuses NaN",
+      { type: "SET_MAX_HISTORY_SIZE", size: Number.NaN },
+      (s) => [ids(s), s.maxHistorySize],
+      [["a", "b", "c"], 500],
+    ],
+    [
+      "SET_MAX_HISTORY_SIZE refuses a negative",
+      { type: "SET_MAX_HISTORY_SIZE", size: -1 },
+      (s) => [ids(s), s.maxHistorySize],
+      [["a", "b", "c"], 500],
+    ],
+    [
+      "CLEAR_ALL empties, keeps search and filter",
+      { type: "CLEAR_ALL" },
+      (s) => [ids(s), s.selectedId, s.searchQuery, s.filter],
+      [[], null, "q", "text"],
+    ],
   ])("%s", (_label, action, read, expected) => {
-    const s0 = { ...base, searchQuery: action.type === "CLEAR_ALL" ? "q" : "", filter: action.type === "CLEAR_ALL" ? "text" : "all" };
+    const s0 = {
+      ...base,
+      searchQuery: action.type === "CLEAR_ALL" ? "q" : "",
+      filter: action.type === "CLEAR_ALL" ? "text" : "all",
+    };
     expect(read(historyReducer(s0, action))).toEqual(expected);
   });
 
@@ -105,7 +163,10 @@ describe("historyReducer: other actions", () => {
   });
 
   it("clearing all removes pinned and favourite entries", () => {
-    const s = apply(stateWith([makeEntry("p", { isPinned: true }), makeEntry("f", { isFavorite: true })]), { type: "CLEAR_ALL" });
+    const s = apply(
+      stateWith([makeEntry("p", { isPinned: true }), makeEntry("f", { isFavorite: true })]),
+      { type: "CLEAR_ALL" },
+    );
     expect(s.entries).toEqual([]);
   });
 
@@ -118,18 +179,32 @@ describe("historyReducer: other actions", () => {
 
 describe("filterEntries", () => {
   const entries = [
-    makeEntry("json1", { content: '{"a":1}', preview: "JSON Object • 1 keys", contentType: "json" }),
+    makeEntry("json1", {
+      content: '{"a":1}',
+      preview: "JSON Object • 1 keys",
+      contentType: "json",
+    }),
     makeEntry("abc", { content: "abcdef", preview: "abcdef", sourceApp: "Terminal" }),
     makeEntry("upper", { content: "ABC upper", preview: "ABC upper" }),
     makeEntry("slash", { content: "a/b path", preview: "a/b path" }),
     makeEntry("bracket", { content: "x /[/ y", preview: "x /[/ y" }),
-    makeEntry("secret", { content: "ghp_x", preview: "ghp_****", contentType: "secret", isSecret: true }),
+    makeEntry("secret", {
+      content: "ghp_x",
+      preview: "ghp_****",
+      contentType: "secret",
+      isSecret: true,
+    }),
     makeEntry("fromabc", { content: "zzz", preview: "zzz", sourceApp: "abc Editor" }),
     makeEntry("global", { content: "ABC ABC", preview: "ABC ABC" }),
   ];
 
   it.each<[string, string, string, string[]]>([
-    ["no search, all", "all", "", ["json1", "abc", "upper", "slash", "bracket", "secret", "fromabc", "global"]],
+    [
+      "no search, all",
+      "all",
+      "",
+      ["json1", "abc", "upper", "slash", "bracket", "secret", "fromabc", "global"],
+    ],
     ["filter secret", "secret", "", ["secret"]],
     ["filter is exact", "jso", "", []],
     ["text mode, case-insensitive", "all", "abc", ["abc", "upper", "fromabc", "global"]],
@@ -162,12 +237,22 @@ describe("filterEntries", () => {
       makeEntry("newPinned", { minutesAgo: 2, isPinned: true }),
       makeEntry("oldest", { minutesAgo: 900 }),
     ];
-    expect(ids(filterEntries(list, "all", ""))).toEqual(["newPinned", "oldPinned", "recent", "tieA", "tieB", "oldest"]);
+    expect(ids(filterEntries(list, "all", ""))).toEqual([
+      "newPinned",
+      "oldPinned",
+      "recent",
+      "tieA",
+      "tieB",
+      "oldest",
+    ]);
   });
 
   it("shows a re-captured old entry at its first-capture place", () => {
     const older = makeEntry("older", { content: "same", minutesAgo: 60 });
-    const s = apply(stateWith([makeEntry("newer", { minutesAgo: 1 }), older]), add(makeEntry("x", { content: "same" })));
+    const s = apply(
+      stateWith([makeEntry("newer", { minutesAgo: 1 }), older]),
+      add(makeEntry("x", { content: "same" })),
+    );
     expect(ids(s)).toEqual(["older", "newer"]);
     expect(ids(filterEntries(s.entries, "all", ""))).toEqual(["newer", "older"]);
   });

@@ -1,7 +1,12 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, render, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { defaultSettings, loadSettings, SETTINGS_STORAGE_KEY, type StringStorage } from "./settings";
+import {
+  defaultSettings,
+  loadSettings,
+  SETTINGS_STORAGE_KEY,
+  type StringStorage,
+} from "./settings";
 import { SettingsProvider, useSettings } from "./SettingsProvider";
 
 function memoryStorage(initial?: string): StringStorage & { value: string | null } {
@@ -24,8 +29,16 @@ describe("loadSettings", () => {
     ["JSON null", "null", { ...defaultSettings }],
     ["a partial record", '{"maxHistorySize":200}', { ...defaultSettings, maxHistorySize: 200 }],
     ["a member the defaults lack is kept", '{"future":1}', { ...defaultSettings, future: 1 }],
-    ["a stored list replaces the default whole", '{"excludedApps":["Vault"]}', { ...defaultSettings, excludedApps: ["Vault"] }],
-    ["values are not validated", '{"clipboardPollingInterval":"fast"}', { ...defaultSettings, clipboardPollingInterval: "fast" }],
+    [
+      "a stored list replaces the default whole",
+      '{"excludedApps":["Vault"]}',
+      { ...defaultSettings, excludedApps: ["Vault"] },
+    ],
+    [
+      "values are not validated",
+      '{"clipboardPollingInterval":"fast"}',
+      { ...defaultSettings, clipboardPollingInterval: "fast" },
+    ],
   ])("%s", (_label, stored, expected) => {
     expect(loadSettings(memoryStorage(stored))).toEqual(expected);
   });
@@ -72,9 +85,17 @@ describe("SettingsProvider", () => {
     const first = result.current.settings;
     act(() => result.current.updateSetting("compactMode", true));
     expect(result.current.settings).not.toBe(first);
-    expect(result.current.settings).toMatchObject({ compactMode: true, maxHistorySize: 900, future: true });
+    expect(result.current.settings).toMatchObject({
+      compactMode: true,
+      maxHistorySize: 900,
+      future: true,
+    });
     act(() => result.current.updateSettings({ aiEnabled: false, ollamaModel: "m" }));
-    expect(JSON.parse(storage.value!)).toMatchObject({ aiEnabled: false, ollamaModel: "m", compactMode: true });
+    expect(JSON.parse(storage.value!)).toMatchObject({
+      aiEnabled: false,
+      ollamaModel: "m",
+      compactMode: true,
+    });
     act(() => result.current.resetSettings());
     expect(result.current.settings).toEqual(defaultSettings);
     expect(JSON.parse(storage.value!)).toEqual(defaultSettings);
@@ -111,7 +132,9 @@ describe("SettingsProvider", () => {
     const err = console.error;
     console.error = () => {};
     try {
-      expect(() => render(<Reader />)).toThrow("useSettings must be used within a SettingsProvider");
+      expect(() => render(<Reader />)).toThrow(
+        "useSettings must be used within a SettingsProvider",
+      );
     } finally {
       console.error = err;
     }

@@ -25,7 +25,9 @@ function fakeAppearance(dark: boolean) {
   };
 }
 
-const wrapper = ({ children }: { children: ReactNode }) => <ThemeProvider>{children}</ThemeProvider>;
+const wrapper = ({ children }: { children: ReactNode }) => (
+  <ThemeProvider>{children}</ThemeProvider>
+);
 
 function documentTheme() {
   const root = document.documentElement;

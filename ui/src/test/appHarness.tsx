@@ -29,7 +29,9 @@ export function detect(content: string): DetectionResult {
       const keys = Array.isArray(value) ? [] : Object.keys(value);
       return {
         contentType: "json",
-        preview: Array.isArray(value) ? `JSON Array • ${value.length} items` : `JSON Object • ${keys.length} keys`,
+        preview: Array.isArray(value)
+          ? `JSON Array • ${value.length} items`
+          : `JSON Object • ${keys.length} keys`,
         metadata: { depth: 1, isArray: Array.isArray(value), keys },
         isSecret: false,
       };
@@ -41,14 +43,21 @@ export function detect(content: string): DetectionResult {
     return {
       contentType: "url",
       preview: content,
-      metadata: { hasTrackingParams: /[?&]utm_/.test(content), host: "example.com", params: [], path: "/", protocol: "https" },
+      metadata: {
+        hasTrackingParams: /[?&]utm_/.test(content),
+        host: "example.com",
+        params: [],
+        path: "/",
+        protocol: "https",
+      },
       isSecret: false,
     };
   }
   return {
     contentType: "text",
     preview: content.length > 50 ? `${content.slice(0, 50)}...` : content,
-    metadata: content === "" ? null : { charCount: content.length, wordCount: content.split(/\s+/).length },
+    metadata:
+      content === "" ? null : { charCount: content.length, wordCount: content.split(/\s+/).length },
     isSecret: false,
   };
 }
@@ -76,7 +85,8 @@ export async function renderApp(handlers: Record<string, Handler> = {}): Promise
   const native = fakeNative({
     detect_content: (args) => detect(String(args.content)),
     transform_content: (args) => {
-      if (args.transformation === "format_json") return JSON.stringify(JSON.parse(String(args.content)), null, 2);
+      if (args.transformation === "format_json")
+        return JSON.stringify(JSON.parse(String(args.content)), null, 2);
       throw new Error(`Unknown transformation: ${args.transformation}`);
     },
     get_frontmost_app: () => frontmost.app,

@@ -52,7 +52,6 @@ export function fakeNative(handlers: Record<string, Handler> = {}): FakeNative {
   return fake;
 }
 
-
 /** A detection answer for plain text. */
 export function textDetection(content: string) {
   return {
