@@ -10,7 +10,7 @@ namespace quillory {
 template <class T>
 using Result = std::expected<T, std::string>;
 
-inline std::unexpected<std::string> fail(std::string message) {
+[[nodiscard]] inline std::unexpected<std::string> fail(std::string message) {
   return std::unexpected<std::string>(std::move(message));
 }
 

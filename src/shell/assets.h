@@ -41,6 +41,6 @@ std::string_view mime_type_for(std::string_view path);
 const EmbeddedAsset* find_asset(std::span<const EmbeddedAsset> assets, std::string_view request_path);
 
 // The asset's original bytes.
-Result<std::string> inflate(const EmbeddedAsset& asset);
+[[nodiscard]] Result<std::string> inflate(const EmbeddedAsset& asset);
 
 }  // namespace quillory::shell

@@ -14,16 +14,16 @@ namespace quillory::shell {
 class AutostartService {
  public:
   virtual ~AutostartService() = default;
-  virtual Result<bool> enabled() = 0;
-  virtual Result<void> set_enabled(bool enabled) = 0;
+  [[nodiscard]] virtual Result<bool> enabled() = 0;
+  [[nodiscard]] virtual Result<void> set_enabled(bool enabled) = 0;
 };
 
 // One argument of an Exec key, quoted and escaped as the Desktop Entry
 // Specification 1.5 asks ("Exec key" and "Possible value types").
-Result<std::string> desktop_exec_argument(std::string_view argument);
+[[nodiscard]] Result<std::string> desktop_exec_argument(std::string_view argument);
 
 // The whole entry that starts `executable` at login.
-Result<std::string> autostart_entry(std::string_view executable);
+[[nodiscard]] Result<std::string> autostart_entry(std::string_view executable);
 
 // $XDG_CONFIG_HOME/autostart/quillory.desktop, or under ~/.config when
 // XDG_CONFIG_HOME is unset, empty or relative; empty when neither is known.
@@ -34,8 +34,8 @@ class XdgAutostart final : public AutostartService {
   XdgAutostart(std::filesystem::path entry, std::string executable)
       : entry_(std::move(entry)), executable_(std::move(executable)) {}
   // On when our entry is present and not hidden (a desktop's way of turning it off).
-  Result<bool> enabled() override;
-  Result<void> set_enabled(bool enabled) override;
+  [[nodiscard]] Result<bool> enabled() override;
+  [[nodiscard]] Result<void> set_enabled(bool enabled) override;
 
  private:
   std::filesystem::path entry_;

@@ -27,7 +27,7 @@ struct Request {
 
 // Reads one message; nullopt stands for a message that could not be turned
 // into JSON at all (undefined, a cycle).
-Result<Request> parse_request(std::optional<std::string_view> message_json);
+[[nodiscard]] Result<Request> parse_request(std::optional<std::string_view> message_json);
 
 class Bridge {
  public:
@@ -47,6 +47,6 @@ class Bridge {
 // The script that fires window event "quillory:<name>" with `detail`. The
 // detail is written by the JSON writer, with U+2028 and U+2029 escaped, so no
 // text inside it can end the literal. Names are limited to [A-Za-z0-9._-].
-Result<std::string> event_script(std::string_view name, const json::Value& detail);
+[[nodiscard]] Result<std::string> event_script(std::string_view name, const json::Value& detail);
 
 }  // namespace quillory::shell

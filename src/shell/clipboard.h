@@ -25,7 +25,7 @@ class ClipboardService {
   // Calls `done` exactly once on the main thread, possibly after returning.
   // A clipboard without text is a failure, never an empty string.
   virtual void read_text(ReadDone done) = 0;
-  virtual Result<void> write_text(std::string_view text) = 0;
+  [[nodiscard]] virtual Result<void> write_text(std::string_view text) = 0;
 };
 
 }  // namespace quillory::shell

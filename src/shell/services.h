@@ -34,7 +34,7 @@ class OpenerService {
  public:
   virtual ~OpenerService() = default;
   // The URI has already passed route_for (UriRoute::External).
-  virtual Result<void> open(std::string_view uri) = 0;
+  [[nodiscard]] virtual Result<void> open(std::string_view uri) = 0;
 };
 
 // Native → page events: window event "quillory:<name>" with `detail`.

@@ -18,13 +18,13 @@ class ShortcutService {
   // `accelerator` is in GTK's notation ("<Ctrl><Shift>V"). `pressed` runs on
   // the main thread for each key press, never for the release. Fails when
   // another client holds the keys.
-  virtual Result<void> bind(std::string_view accelerator, std::function<void()> pressed) = 0;
+  [[nodiscard]] virtual Result<void> bind(std::string_view accelerator, std::function<void()> pressed) = 0;
   virtual void unbind(std::string_view accelerator) = 0;
 };
 
 // "CommandOrControl+Shift+V" → "<Ctrl><Shift>V". Modifiers come out in one
 // fixed order, so two spellings of the same keys give the same text.
-Result<std::string> to_gtk_accelerator(std::string_view accelerator);
+[[nodiscard]] Result<std::string> to_gtk_accelerator(std::string_view accelerator);
 
 // The page's shortcuts over one ShortcutService: each key combination at most
 // once, pressed events named with the page's own accelerator text.
@@ -36,8 +36,8 @@ class ShortcutRegistry {
   ShortcutRegistry(const ShortcutRegistry&) = delete;
   ShortcutRegistry& operator=(const ShortcutRegistry&) = delete;
 
-  Result<void> add(std::string_view accelerator);
-  Result<void> remove(std::string_view accelerator);
+  [[nodiscard]] Result<void> add(std::string_view accelerator);
+  [[nodiscard]] Result<void> remove(std::string_view accelerator);
 
  private:
   ShortcutService& service_;

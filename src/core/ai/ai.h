@@ -32,14 +32,14 @@ class ModelClient {
  public:
   // Fails with "Failed to create HTTP client - check system TLS/network
   // configuration" when the HTTP library cannot be set up.
-  static Result<ModelClient> create(ModelConfig config);
+  [[nodiscard]] static Result<ModelClient> create(ModelConfig config);
 
   // One completion. Errors: "Failed to connect to Ollama: <description>" when no
   // response arrives, "Ollama returned an error" for a status outside 200-299,
   // "Failed to parse Ollama response: <description>" when the body cannot be
   // read or holds no string `response`. The answer is trimmed of Unicode
   // White_Space and otherwise unchanged.
-  Result<std::string> generate(std::string_view prompt, std::uint32_t num_predict) const;
+  [[nodiscard]] Result<std::string> generate(std::string_view prompt, std::uint32_t num_predict) const;
 
   // True when GET /api/tags answers with a 2xx status; the body is never read.
   bool check_available() const;
@@ -53,7 +53,7 @@ class ModelClient {
 
 // The process-wide client with the fixed address, model and limit, created by
 // the first caller and kept until the process ends.
-Result<const ModelClient*> shared_client();
+[[nodiscard]] Result<const ModelClient*> shared_client();
 
 // One candidate of a semantic search, as the page sends it.
 struct SearchEntry {
@@ -64,14 +64,16 @@ struct SearchEntry {
 
 // The five AI operations. Each builds its prompt, asks `client.generate` and
 // shapes the answer; errors are generate's, unchanged.
-Result<std::string> process(const ModelClient& client, std::string_view prompt);
-Result<std::string> summarize(const ModelClient& client, std::string_view content, std::string_view content_type);
-Result<std::string> generate_label(const ModelClient& client, std::string_view content, std::string_view content_type);
+[[nodiscard]] Result<std::string> process(const ModelClient& client, std::string_view prompt);
+[[nodiscard]] Result<std::string> summarize(const ModelClient& client, std::string_view content,
+                                            std::string_view content_type);
+[[nodiscard]] Result<std::string> generate_label(const ModelClient& client, std::string_view content,
+                                                 std::string_view content_type);
 // At most three lower-cased action words.
-Result<std::vector<std::string>> suggest_transform(const ModelClient& client, std::string_view content,
-                                                   std::string_view content_type);
+[[nodiscard]] Result<std::vector<std::string>> suggest_transform(const ModelClient& client, std::string_view content,
+                                                                 std::string_view content_type);
 // At most five identifiers of `entries`, in the order the model named them.
-Result<std::vector<std::string>> semantic_search(const ModelClient& client, std::string_view query,
-                                                 std::span<const SearchEntry> entries);
+[[nodiscard]] Result<std::vector<std::string>> semantic_search(const ModelClient& client, std::string_view query,
+                                                               std::span<const SearchEntry> entries);
 
 }  // namespace quillory::ai

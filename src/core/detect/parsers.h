@@ -21,18 +21,18 @@ using Now = std::chrono::system_clock::time_point;
 // Members: audience, expiresAt, header, isExpired, isNotYetValid, issuedAt,
 // issuer, payload, subject. Fails with "Invalid JWT format",
 // "Base64 decode error: ..." or "JSON parse error: ...".
-Result<json::Value> decode_jwt(std::string_view token, Now now);
-Result<json::Value> decode_jwt(std::string_view token);
+[[nodiscard]] Result<json::Value> decode_jwt(std::string_view token, Now now);
+[[nodiscard]] Result<json::Value> decode_jwt(std::string_view token);
 
 // Seconds up to and including 10,000,000,000, milliseconds above. Members:
 // date, human, iso, relative, time, unix, unixMs (all in UTC). Fails with
 // "Invalid timestamp" or "Invalid timestamp value".
-Result<json::Value> parse_timestamp(std::string_view text, Now now);
-Result<json::Value> parse_timestamp(std::string_view text);
+[[nodiscard]] Result<json::Value> parse_timestamp(std::string_view text, Now now);
+[[nodiscard]] Result<json::Value> parse_timestamp(std::string_view text);
 
 // Members: hex, hsl, hsla, rgb, rgba, tailwind. Fails with
 // "Failed to parse color: " and the kind of fault.
-Result<json::Value> parse_color(std::string_view text);
+[[nodiscard]] Result<json::Value> parse_color(std::string_view text);
 
 // RFC 3339 in UTC with "+00:00"; milliseconds only when not zero. None when
 // the instant is outside the years 0000 to 9999.

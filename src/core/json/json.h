@@ -94,14 +94,14 @@ struct ReadOptions {
 // Reads one JSON text. The error is the reader's description, for example
 // "EOF while parsing a value at line 1 column 0". Strings must be well-formed
 // UTF-8. "-0" is read as the double -0.0, since an integer has no signed zero.
-Result<Value> parse(std::string_view text, ReadOptions options = {});
+[[nodiscard]] Result<Value> parse(std::string_view text, ReadOptions options = {});
 
 // Reads one JSON text and prints it again in one pass, without building a
 // Value: the same faults as `parse`, and the same text as `write(*parse(text))`
 // and `write_pretty(*parse(text))`. Much faster and leaner on large documents;
 // use these to reformat.
-Result<std::string> rewrite(std::string_view text, ReadOptions options = {});
-Result<std::string> rewrite_pretty(std::string_view text, ReadOptions options = {});
+[[nodiscard]] Result<std::string> rewrite(std::string_view text, ReadOptions options = {});
+[[nodiscard]] Result<std::string> rewrite_pretty(std::string_view text, ReadOptions options = {});
 
 // Compact form: no whitespace at all.
 std::string write(const Value& value);

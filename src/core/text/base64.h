@@ -19,6 +19,6 @@ std::string base64_encode(std::string_view bytes);
 // decimal number). Faults are reported in the order a quad-by-quad reader meets
 // them, except that a stray non-symbol last byte of a text one symbol too long
 // is named first.
-Result<std::string> base64_decode(std::string_view text);
+[[nodiscard]] Result<std::string> base64_decode(std::string_view text);
 
 }  // namespace quillory::text

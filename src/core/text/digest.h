@@ -13,6 +13,6 @@ enum class DigestKind { Md5, Sha1, Sha256 };
 
 // Fails only when OpenSSL cannot provide the algorithm (a FIPS-only
 // configuration refuses MD5, for example).
-Result<std::string> hex_digest(DigestKind kind, std::string_view bytes);
+[[nodiscard]] Result<std::string> hex_digest(DigestKind kind, std::string_view bytes);
 
 }  // namespace quillory::text

@@ -10,10 +10,10 @@
 
 namespace quillory::transform {
 
-Result<std::string> format_json(std::string_view content);
-Result<std::string> minify_json(std::string_view content);
-Result<std::string> sort_json_keys(std::string_view content);
-Result<std::string> json_to_yaml(std::string_view content);
+[[nodiscard]] Result<std::string> format_json(std::string_view content);
+[[nodiscard]] Result<std::string> minify_json(std::string_view content);
+[[nodiscard]] Result<std::string> sort_json_keys(std::string_view content);
+[[nodiscard]] Result<std::string> json_to_yaml(std::string_view content);
 
 // Objects rebuilt with members in ascending byte order of their keys (stable),
 // at every depth; arrays keep their order.
@@ -23,15 +23,15 @@ json::Value sort_value(const json::Value& value);
 std::string value_to_yaml(const json::Value& value, std::size_t level);
 
 std::string encode_base64(std::string_view content);
-Result<std::string> decode_base64(std::string_view content);
+[[nodiscard]] Result<std::string> decode_base64(std::string_view content);
 std::string encode_url(std::string_view content);
-Result<std::string> decode_url(std::string_view content);
+[[nodiscard]] Result<std::string> decode_url(std::string_view content);
 std::string html_encode(std::string_view content);
 std::string html_decode(std::string_view content);
 std::string escape_string(std::string_view content);
 std::string unescape_string(std::string_view content);
-Result<std::string> md5_hash(std::string_view content);
-Result<std::string> sha1_hash(std::string_view content);
-Result<std::string> sha256_hash(std::string_view content);
+[[nodiscard]] Result<std::string> md5_hash(std::string_view content);
+[[nodiscard]] Result<std::string> sha1_hash(std::string_view content);
+[[nodiscard]] Result<std::string> sha256_hash(std::string_view content);
 
 }  // namespace quillory::transform

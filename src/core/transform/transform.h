@@ -23,6 +23,6 @@ std::span<const std::string_view> transformation_names();
 // one character that is neither whitespace nor upper-case, has no case mapping
 // and is copied through unchanged; operations on bytes (counts, encodings,
 // digests, line sorting) see the bytes as they are.
-Result<std::string> apply_transformation(std::string_view content, std::string_view transformation);
+[[nodiscard]] Result<std::string> apply_transformation(std::string_view content, std::string_view transformation);
 
 }  // namespace quillory::transform

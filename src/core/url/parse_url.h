@@ -22,6 +22,6 @@ bool is_tracking_param(std::string_view name);
 // members cleanUrl, fragment, hasTrackingParams, host, params, path, port,
 // protocol, query, trackingParams (in that order). Fails with
 // "Invalid URL: " and the parser's description of the fault.
-Result<json::Value> parse_url(std::string_view text);
+[[nodiscard]] Result<json::Value> parse_url(std::string_view text);
 
 }  // namespace quillory::url

@@ -15,7 +15,7 @@ class GtkClipboardService final : public ClipboardService {
  public:
   GtkClipboardService() : clipboard_(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)) {}
   void read_text(ReadDone done) override;
-  Result<void> write_text(std::string_view text) override;
+  [[nodiscard]] Result<void> write_text(std::string_view text) override;
 
  private:
   GtkClipboard* clipboard_;

@@ -12,7 +12,7 @@ class GioOpener final : public OpenerService {
  public:
   // `unset` names variables the launched program must not inherit.
   explicit GioOpener(std::vector<std::string> unset) : unset_(std::move(unset)) {}
-  Result<void> open(std::string_view uri) override;
+  [[nodiscard]] Result<void> open(std::string_view uri) override;
 
  private:
   std::vector<std::string> unset_;

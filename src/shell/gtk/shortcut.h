@@ -17,7 +17,7 @@ class KeybinderShortcuts final : public ShortcutService {
   KeybinderShortcuts(const KeybinderShortcuts&) = delete;
   KeybinderShortcuts& operator=(const KeybinderShortcuts&) = delete;
 
-  Result<void> bind(std::string_view accelerator, std::function<void()> pressed) override;
+  [[nodiscard]] Result<void> bind(std::string_view accelerator, std::function<void()> pressed) override;
   void unbind(std::string_view accelerator) override;
 
  private:

@@ -20,7 +20,7 @@ class Tray {
  public:
   // Fails only when the tray library cannot build the item; no session bus or
   // no tray host is not a failure (the item simply has no one to show it).
-  static Result<std::unique_ptr<Tray>> create(TrayActions actions);
+  [[nodiscard]] static Result<std::unique_ptr<Tray>> create(TrayActions actions);
   ~Tray();
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
