@@ -1,8 +1,8 @@
-import { ErrorBoundary } from "./main/ErrorBoundary";
+import { ErrorBoundary } from "./lib/ErrorBoundary";
 import { ThemeProvider } from "./stores/ThemeProvider";
 import { SettingsProvider } from "./stores/SettingsProvider";
 import { ClipboardProvider } from "./stores/HistoryProvider";
-import { ClipboardApp } from "./main/ClipboardApp";
+import { ClipboardApp } from "./history/ClipboardApp";
 
 /** Root of the UI: stores nest theme, then settings, then history, around the main window. */
 export function App() {

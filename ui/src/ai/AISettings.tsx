@@ -1,8 +1,8 @@
 import { Bot, Check, CircleX, Globe, RefreshCw, Sparkles, Zap } from "lucide-react";
-import { AnimatedIcon } from "../lib/AnimatedIcon";
+import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { defaultSettings, type AppSettings } from "../stores/settings";
-import { SettingRow } from "../settings/SettingRow";
-import { Switch } from "../settings/Switch";
+import { SettingRow } from "../lib/controls/SettingRow";
+import { Switch } from "../lib/controls/Switch";
 
 export interface AISettingsProps {
   settings: AppSettings;

@@ -16,7 +16,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { clipboard } from "../lib/native";
-import { useAI } from "../main/useAI";
+import { useAI } from "./useAI";
 import {
   actionPrompt,
   actionsOf,

@@ -1,5 +1,5 @@
 import { AlertTriangle, Check, X } from "lucide-react";
-import { keepKeysInside } from "../settings/keepKeys";
+import { keepKeysInside } from "../lib/controls/keepKeys";
 
 export interface LeakPreventionModalProps {
   isOpen: boolean;

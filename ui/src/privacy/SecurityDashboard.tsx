@@ -2,7 +2,7 @@ import { useMemo, useState } from "react";
 import { CircleCheck, Clock, Eye, EyeOff, Shield, Trash2, TriangleAlert } from "lucide-react";
 import { useClipboard } from "../stores/HistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
-import { keepKeysInside } from "../settings/keepKeys";
+import { keepKeysInside } from "../lib/controls/keepKeys";
 import { isOldSecret, rateScore, securityFigures, type RatingTone } from "./securityFigures";
 
 /** What a secret row shows while its content is hidden and the detector recorded no mask. */

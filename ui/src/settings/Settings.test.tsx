@@ -2,7 +2,7 @@ import { describe, expect, it } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { Settings } from "./Settings";
 import { AUTO_MASK_DESCRIPTION, CLEAR_ON_QUIT_DESCRIPTION, SOURCE_URL, UPDATES_URL } from "./pages";
-import { MOTION_OFF_CLASS } from "./motion";
+import { MOTION_OFF_CLASS } from "../lib/controls/motion";
 import { ThemeProvider } from "../stores/ThemeProvider";
 import { SettingsProvider, useSettings } from "../stores/SettingsProvider";
 import { ClipboardProvider, useClipboard } from "../stores/HistoryProvider";

@@ -11,12 +11,12 @@ import {
 import { useSettings } from "../stores/SettingsProvider";
 import { useTheme } from "../stores/ThemeProvider";
 import { useClipboard } from "../stores/HistoryProvider";
-import { useAI } from "../main/useAI";
+import { useAI } from "../ai/useAI";
 import { AISettings } from "../ai/AISettings";
-import { Dialog } from "./Dialog";
+import { Dialog } from "../lib/controls/Dialog";
 import { AboutPage, AppearancePage, GeneralPage, PrivacyPage } from "./pages";
 import { useLaunchAtLogin } from "./useLaunchAtLogin";
-import { useMotionSetting } from "./motion";
+import { useMotionSetting } from "../lib/controls/motion";
 
 export type SettingsPage = "general" | "appearance" | "privacy" | "ai" | "about";
 

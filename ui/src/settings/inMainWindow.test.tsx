@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { renderApp, stopHarness, type Harness } from "../test/appHarness";
-import { COMPACT_ROW_HEIGHT, ROW_HEIGHT } from "../main/ClipboardItem";
+import { COMPACT_ROW_HEIGHT, ROW_HEIGHT } from "../history/ClipboardItem";
 import { SETTINGS_STORAGE_KEY } from "../stores/settings";
 
 afterEach(stopHarness);

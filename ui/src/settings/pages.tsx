@@ -19,13 +19,13 @@ import {
   Wand,
   type LucideIcon,
 } from "lucide-react";
-import { AnimatedIcon } from "../lib/AnimatedIcon";
+import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { opener } from "../lib/native";
 import type { AppSettings } from "../stores/settings";
 import type { ThemeName, ThemeSetting } from "../stores/theme";
-import { SettingRow } from "./SettingRow";
-import { Slider } from "./Slider";
-import { Switch } from "./Switch";
+import { SettingRow } from "../lib/controls/SettingRow";
+import { Slider } from "../lib/controls/Slider";
+import { Switch } from "../lib/controls/Switch";
 import type { LaunchAtLogin } from "./useLaunchAtLogin";
 
 type UpdateSetting = <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => void;

@@ -15,14 +15,14 @@ import {
 } from "lucide-react";
 import type { ClipboardEntry } from "../stores/history";
 import { commands } from "../lib/native";
-import { AnimatedIcon } from "../lib/AnimatedIcon";
+import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { typeStyle } from "./contentTypes";
 import { colorDetails, jwtDetails, timestampDetails, urlDetails } from "./details";
 import { reindentJson } from "./jsonIndent";
 import { MASK_FALLBACK } from "./clipboardMonitor";
 import { SmartActions } from "./SmartActions";
-import { openExternal } from "./openExternal";
-import { useAI, type AIClient } from "./useAI";
+import { openExternal } from "../lib/openExternal";
+import { useAI, type AIClient } from "../ai/useAI";
 import type { Routines } from "./routines";
 
 export const COPIED_BUTTON_MS = 2000;

@@ -1,7 +1,7 @@
 import { memo } from "react";
 import { Pin, Star } from "lucide-react";
 import type { ClipboardEntry } from "../stores/history";
-import { AnimatedIcon } from "../lib/AnimatedIcon";
+import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { typeStyle } from "./contentTypes";
 import { formatAge } from "./age";
 import { colorDetails, jwtDetails, urlDetails } from "./details";

@@ -1,6 +1,6 @@
 import { memo } from "react";
 import { Search, Sparkles, X } from "lucide-react";
-import { AnimatedIcon } from "../lib/AnimatedIcon";
+import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 
 export const FILTERS: ReadonlyArray<{ label: string; value: string }> = [
   { label: "All", value: "all" },

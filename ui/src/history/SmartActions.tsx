@@ -2,7 +2,7 @@ import { Copy, ExternalLink, Mail, MapPin, Phone, type LucideIcon } from "lucide
 import type { MouseEvent } from "react";
 import { clipboard } from "../lib/native";
 import { smartActionsFor, type SmartAction, type SmartActionKind } from "./smartActions";
-import { openExternal } from "./openExternal";
+import { openExternal } from "../lib/openExternal";
 
 const LOOK: Record<SmartActionKind, { Icon: LucideIcon; className: string }> = {
   copy: { Icon: Copy, className: "bg-gray-500/10 text-gray-700 dark:text-gray-300" },

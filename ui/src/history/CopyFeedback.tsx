@@ -1,4 +1,4 @@
-import { AnimatedIcon } from "../lib/AnimatedIcon";
+import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 
 /** The full-window "Copied!" veil; the main window times it. */
 export function CopyFeedback({ show }: { show: boolean }) {

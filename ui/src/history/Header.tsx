@@ -8,7 +8,7 @@ import {
   Wrench,
   type LucideIcon,
 } from "lucide-react";
-import { AnimatedIcon } from "../lib/AnimatedIcon";
+import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 
 /** Each button shows only once the view it opens exists. */
 export interface HeaderProps {

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import type { ClipboardEntry } from "../stores/history";
-import type { ImportItem } from "../main/routines";
+import type { ImportItem } from "../history/routines";
 import { EnhancedAI } from "../ai/EnhancedAI";
 import { SecuritySuite } from "./SecuritySuite";
 import type { ToolId } from "./tools";

@@ -6,7 +6,7 @@ import { HistoryList, visibleRange } from "./HistoryList";
 import { ClipboardItem, ROW_HEIGHT } from "./ClipboardItem";
 import { PreviewPane } from "./PreviewPane";
 import { SmartActions } from "./SmartActions";
-import { ErrorBoundary } from "./ErrorBoundary";
+import { ErrorBoundary } from "../lib/ErrorBoundary";
 import { makeEntry } from "../test/entries";
 import { fakeNative, flushPromises } from "../test/fakeNative";
 import type { ClipboardEntry } from "../stores/history";

@@ -1,6 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { ClipboardEntry } from "../stores/history";
-import { AnimatedIcon } from "../lib/AnimatedIcon";
+import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { ClipboardItem, COMPACT_ROW_HEIGHT, ROW_HEIGHT } from "./ClipboardItem";
 
 // Rows drawn beyond the visible ones, so that scrolling shows no gap.

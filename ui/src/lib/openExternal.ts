@@ -1,4 +1,4 @@
-import { opener } from "../lib/native";
+import { opener } from "./native";
 
 /** Opens an address with the system's handler; if the opener fails, asks the web view. */
 export async function openExternal(target: string): Promise<void> {

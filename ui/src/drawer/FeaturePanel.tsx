@@ -1,8 +1,8 @@
 import { Fragment, useState } from "react";
 import { ChevronLeft, ChevronRight, X, Zap } from "lucide-react";
 import { availableTools, INITIAL_TOOL, shownTool, type Tool, type ToolId } from "./tools";
-import { hasPanel, PANELS, type PanelContext } from "./panelRegistry";
-import { keepKeysInside } from "../settings/keepKeys";
+import { hasPanel, PANELS, type PanelContext } from "./registry";
+import { keepKeysInside } from "../lib/controls/keepKeys";
 import "./drawer.css";
 
 export interface FeaturePanelProps extends PanelContext {
