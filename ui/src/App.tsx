@@ -1,7 +1,7 @@
 import { ErrorBoundary } from "./lib/ErrorBoundary";
 import { ThemeProvider } from "./stores/ThemeProvider";
 import { SettingsProvider } from "./stores/SettingsProvider";
-import { ClipboardProvider } from "./stores/HistoryProvider";
+import { HistoryProvider } from "./stores/HistoryProvider";
 import { ClipboardApp } from "./history/ClipboardApp";
 
 /** Root of the UI: stores nest theme, then settings, then history, around the main window. */
@@ -10,9 +10,9 @@ export function App() {
     <ErrorBoundary>
       <ThemeProvider>
         <SettingsProvider>
-          <ClipboardProvider>
+          <HistoryProvider>
             <ClipboardApp />
-          </ClipboardProvider>
+          </HistoryProvider>
         </SettingsProvider>
       </ThemeProvider>
     </ErrorBoundary>

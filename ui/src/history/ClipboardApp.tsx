@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { appWindow } from "../lib/native";
-import { useClipboard } from "../stores/HistoryProvider";
+import { useHistory } from "../stores/HistoryProvider";
 import { useSettings } from "../stores/SettingsProvider";
 import { filterEntries, type ClipboardEntry } from "../stores/history";
 import { useLeakPrevention } from "../privacy/useLeakPrevention";
@@ -36,7 +36,7 @@ function useNow(periodMs: number): number {
 
 /** The one screen of the main window: header, history column, preview and overlays. */
 export function ClipboardApp() {
-  const history = useClipboard();
+  const history = useHistory();
   const { state, filteredEntries, selectedEntry } = history;
   const { settings } = useSettings();
   const ai = useAI();
@@ -47,7 +47,6 @@ export function ClipboardApp() {
   const [aiMode, setAiMode] = useState(false);
   const [aiResultIds, setAiResultIds] = useState<string[]>([]);
   const [aiSearching, setAiSearching] = useState(false);
-  const drawerAvailable = true;
   const [drawerOpen, setDrawerOpen] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const openDrawer = useCallback(() => setDrawerOpen(true), []);
@@ -172,7 +171,6 @@ export function ClipboardApp() {
       const k = keyState.current;
       const selectedId = k.selectedEntry?.id;
       const decision = decideKey(event, {
-        drawerAvailable,
         drawerOpen: k.drawerOpen,
         settingsOpen: k.settingsOpen,
         rowCount: k.rows.length,
@@ -185,7 +183,7 @@ export function ClipboardApp() {
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, [drawerAvailable]);
+  }, []);
 
   const searchActive = state.searchQuery !== "" || state.filter !== "all";
 

@@ -3,7 +3,7 @@ import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { createClipboardPoller, MASK_FALLBACK } from "./clipboardMonitor";
 import { usablePeriod, useClipboardMonitor } from "./useClipboardMonitor";
-import { ClipboardProvider, useClipboard } from "../stores/HistoryProvider";
+import { HistoryProvider, useHistory } from "../stores/HistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
 import {
   deferred,
@@ -197,11 +197,11 @@ describe("useClipboardMonitor", () => {
     const native = fakeNative({ detect_content: (args) => textDetection(String(args.content)) });
     native.clipboard = { text: "at start", concealed: false };
     const wrapper = ({ children }: { children: ReactNode }) => (
-      <ClipboardProvider>{children}</ClipboardProvider>
+      <HistoryProvider>{children}</HistoryProvider>
     );
     const hook = renderHook(
       ({ p }) => {
-        const store = useClipboard();
+        const store = useHistory();
         useClipboardMonitor(p, store.addEntry);
         return store;
       },

@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import { decideKey, type KeyContext, type KeyPress } from "./keys";
 
 const ctx = (over: Partial<KeyContext> = {}): KeyContext => ({
-  drawerAvailable: true,
   drawerOpen: false,
   settingsOpen: false,
   rowCount: 3,
@@ -50,10 +49,10 @@ describe("decideKey", () => {
       { command: { kind: "toggleDrawer" }, preventDefault: true },
     ],
     [
-      "Control+T without a drawer does nothing",
-      press("t", { ctrlKey: true }),
-      { drawerAvailable: false },
-      null,
+      "a capital T with Control toggles it too",
+      press("T", { ctrlKey: true }),
+      {},
+      { command: { kind: "toggleDrawer" }, preventDefault: true },
     ],
     ["a plain t does nothing", press("t"), {}, null],
     [

@@ -7,7 +7,6 @@ export interface KeyPress {
 }
 
 export interface KeyContext {
-  drawerAvailable: boolean;
   drawerOpen: boolean;
   settingsOpen: boolean;
   /** Number of rows shown. */
@@ -46,7 +45,7 @@ export function decideKey(press: KeyPress, ctx: KeyContext): KeyDecision | null 
     return decide({ kind: "hideWindow" });
   }
   if ((metaKey || ctrlKey) && (key === "t" || key === "T")) {
-    return ctx.drawerAvailable ? decide({ kind: "toggleDrawer" }, true) : null;
+    return decide({ kind: "toggleDrawer" }, true);
   }
   if (key === "ArrowDown" && ctx.rowCount > 0) {
     const next = ctx.selectedIndex < 0 ? 0 : (ctx.selectedIndex + 1) % ctx.rowCount;

@@ -6,7 +6,7 @@ import { act, fireEvent, render, screen } from "@testing-library/react";
 import { Profiler, type ProfilerOnRenderCallback } from "react";
 import { ThemeProvider } from "../stores/ThemeProvider";
 import { SettingsProvider } from "../stores/SettingsProvider";
-import { ClipboardProvider, useClipboard, type HistoryStore } from "../stores/HistoryProvider";
+import { HistoryProvider, useHistory, type HistoryStore } from "../stores/HistoryProvider";
 import { initialHistoryState } from "../stores/history";
 import { SETTINGS_STORAGE_KEY, defaultSettings } from "../stores/settings";
 import { ClipboardApp } from "../history/ClipboardApp";
@@ -55,7 +55,7 @@ describe("render times at 1000 entries", () => {
     };
     const store: { current: HistoryStore | null } = { current: null };
     function Grab() {
-      store.current = useClipboard();
+      store.current = useHistory();
       return null;
     }
     // The Profiler encloses the stores: an update that reaches the window through
@@ -64,12 +64,12 @@ describe("render times at 1000 entries", () => {
       <Profiler id="main" onRender={onRender}>
         <ThemeProvider>
           <SettingsProvider>
-            <ClipboardProvider
+            <HistoryProvider
               initialState={{ ...initialHistoryState, entries, maxHistorySize: SIZE }}
             >
               <Grab />
               <ClipboardApp />
-            </ClipboardProvider>
+            </HistoryProvider>
           </SettingsProvider>
         </ThemeProvider>
       </Profiler>,

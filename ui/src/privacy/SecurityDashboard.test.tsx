@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { SecurityDashboard } from "./SecurityDashboard";
-import { ClipboardProvider, useClipboard, type HistoryStore } from "../stores/HistoryProvider";
+import { HistoryProvider, useHistory, type HistoryStore } from "../stores/HistoryProvider";
 import { initialHistoryState, type ClipboardEntry } from "../stores/history";
 import { makeEntry } from "../test/entries";
 
@@ -24,14 +24,14 @@ function setup(entries: ClipboardEntry[], open = true) {
   const store: { current: HistoryStore | null } = { current: null };
   const onClose = vi.fn();
   function Spy() {
-    store.current = useClipboard();
+    store.current = useHistory();
     return null;
   }
   const ui = (isOpen: boolean) => (
-    <ClipboardProvider initialState={{ ...initialHistoryState, entries }}>
+    <HistoryProvider initialState={{ ...initialHistoryState, entries }}>
       <Spy />
       <SecurityDashboard isOpen={isOpen} onClose={onClose} clock={clock} />
-    </ClipboardProvider>
+    </HistoryProvider>
   );
   const view = render(ui(open));
   return {

@@ -1,6 +1,6 @@
 import { useMemo, useState } from "react";
 import { CircleCheck, Clock, Eye, EyeOff, Shield, Trash2, TriangleAlert } from "lucide-react";
-import { useClipboard } from "../stores/HistoryProvider";
+import { useHistory } from "../stores/HistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
 import { keepKeysInside } from "../lib/controls/keepKeys";
 import { isOldSecret, rateScore, securityFigures, type RatingTone } from "./securityFigures";
@@ -34,7 +34,7 @@ export function secretRowText(entry: ClipboardEntry, revealed: boolean): string 
  * changes (not when the dialog opens), and the reveal flag outlives a closing.
  */
 export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: SecurityDashboardProps) {
-  const { state, deleteEntry } = useClipboard();
+  const { state, deleteEntry } = useHistory();
   const entries = state.entries;
   const [revealed, setRevealed] = useState(false);
 

@@ -5,7 +5,7 @@ import { AUTO_MASK_DESCRIPTION, CLEAR_ON_QUIT_DESCRIPTION, SOURCE_URL, UPDATES_U
 import { MOTION_OFF_CLASS } from "../lib/controls/motion";
 import { ThemeProvider } from "../stores/ThemeProvider";
 import { SettingsProvider, useSettings } from "../stores/SettingsProvider";
-import { ClipboardProvider, useClipboard } from "../stores/HistoryProvider";
+import { HistoryProvider, useHistory } from "../stores/HistoryProvider";
 import { SETTINGS_STORAGE_KEY, type AppSettings } from "../stores/settings";
 import { initialHistoryState } from "../stores/history";
 import { deferred, fakeNative, flushPromises, type Handler } from "../test/fakeNative";
@@ -21,14 +21,14 @@ async function setup(handlers: Record<string, Handler> = {}) {
     settings: null,
   };
   function Probe() {
-    probe.history = useClipboard().state.entries.map((e) => e.id);
+    probe.history = useHistory().state.entries.map((e) => e.id);
     probe.settings = useSettings().settings;
     return null;
   }
   const ui = (isOpen: boolean) => (
     <ThemeProvider>
       <SettingsProvider>
-        <ClipboardProvider
+        <HistoryProvider
           initialState={{
             ...initialHistoryState,
             entries: [makeEntry("a"), makeEntry("b", { isPinned: true })],
@@ -36,7 +36,7 @@ async function setup(handlers: Record<string, Handler> = {}) {
         >
           <Probe />
           <Settings isOpen={isOpen} onClose={() => closed++} />
-        </ClipboardProvider>
+        </HistoryProvider>
       </SettingsProvider>
     </ThemeProvider>
   );

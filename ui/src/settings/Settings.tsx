@@ -10,7 +10,7 @@ import {
 } from "lucide-react";
 import { useSettings } from "../stores/SettingsProvider";
 import { useTheme } from "../stores/ThemeProvider";
-import { useClipboard } from "../stores/HistoryProvider";
+import { useHistory } from "../stores/HistoryProvider";
 import { useAI } from "../ai/useAI";
 import { AISettings } from "../ai/AISettings";
 import { Dialog } from "../lib/controls/Dialog";
@@ -41,7 +41,7 @@ export interface SettingsProps {
 export function Settings({ isOpen, onClose }: SettingsProps) {
   const { settings, updateSetting } = useSettings();
   const { theme, resolvedTheme, setTheme } = useTheme();
-  const { clearAll } = useClipboard();
+  const { clearAll } = useHistory();
   const ai = useAI();
   const [page, setPage] = useState<SettingsPage>("general");
   const [checking, setChecking] = useState(false);

@@ -22,7 +22,7 @@ import {
 import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { opener } from "../lib/native";
 import type { AppSettings } from "../stores/settings";
-import type { ThemeName, ThemeSetting } from "../stores/theme";
+import type { ThemeName, ThemeChoice } from "../stores/theme";
 import { SettingRow } from "../lib/controls/SettingRow";
 import { Slider } from "../lib/controls/Slider";
 import { Switch } from "../lib/controls/Switch";
@@ -134,7 +134,7 @@ export function GeneralPage({
   );
 }
 
-const THEMES: { value: ThemeSetting; label: string; icon: LucideIcon }[] = [
+const THEMES: { value: ThemeChoice; label: string; icon: LucideIcon }[] = [
   { value: "light", label: "Light", icon: Sun },
   { value: "dark", label: "Dark", icon: Moon },
   { value: "system", label: "System", icon: Monitor },
@@ -149,9 +149,9 @@ export function AppearancePage({
 }: {
   settings: AppSettings;
   updateSetting: UpdateSetting;
-  theme: ThemeSetting;
+  theme: ThemeChoice;
   resolvedTheme: ThemeName;
-  setTheme: (choice: ThemeSetting) => void;
+  setTheme: (choice: ThemeChoice) => void;
 }) {
   return (
     <div data-testid="settings-page-appearance">

@@ -1,11 +1,11 @@
 import { describe, expect, it } from "vitest";
 import { act, render, renderHook } from "@testing-library/react";
-import { ClipboardProvider, useClipboard } from "./HistoryProvider";
+import { HistoryProvider, useHistory } from "./HistoryProvider";
 import { makeEntry } from "../test/entries";
 
-describe("ClipboardProvider", () => {
+describe("HistoryProvider", () => {
   it("derives the filtered list and the selected entry after each change", () => {
-    const { result } = renderHook(() => useClipboard(), { wrapper: ClipboardProvider });
+    const { result } = renderHook(() => useHistory(), { wrapper: HistoryProvider });
     act(() => {
       result.current.addEntry(makeEntry("a", { contentType: "json", minutesAgo: 2 }));
       result.current.addEntry(makeEntry("b", { minutesAgo: 1 }));
@@ -21,7 +21,7 @@ describe("ClipboardProvider", () => {
   });
 
   it("toggles pin and favourite flags, twice in a row too, and ignores unknown ids", () => {
-    const { result } = renderHook(() => useClipboard(), { wrapper: ClipboardProvider });
+    const { result } = renderHook(() => useHistory(), { wrapper: HistoryProvider });
     act(() => result.current.addEntry(makeEntry("a")));
     const before = result.current.state;
     act(() => result.current.toggleFavorite("nope"));
@@ -36,15 +36,13 @@ describe("ClipboardProvider", () => {
 
   it("refuses use outside the provider", () => {
     function Reader() {
-      useClipboard();
+      useHistory();
       return null;
     }
     const err = console.error;
     console.error = () => {};
     try {
-      expect(() => render(<Reader />)).toThrow(
-        "useClipboard must be used within a ClipboardProvider",
-      );
+      expect(() => render(<Reader />)).toThrow("useHistory must be used within a HistoryProvider");
     } finally {
       console.error = err;
     }

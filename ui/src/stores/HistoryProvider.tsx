@@ -29,7 +29,7 @@ export interface HistoryStore extends HistoryActions {
 
 const HistoryContext = createContext<HistoryStore | null>(null);
 
-export function ClipboardProvider({
+export function HistoryProvider({
   children,
   initialState = initialHistoryState,
 }: {
@@ -78,8 +78,8 @@ export function ClipboardProvider({
   return <HistoryContext.Provider value={store}>{children}</HistoryContext.Provider>;
 }
 
-export function useClipboard(): HistoryStore {
+export function useHistory(): HistoryStore {
   const store = useContext(HistoryContext);
-  if (!store) throw new Error("useClipboard must be used within a ClipboardProvider");
+  if (!store) throw new Error("useHistory must be used within a HistoryProvider");
   return store;
 }

@@ -7,13 +7,13 @@ import {
   systemPrefersDark,
   THEME_STORAGE_KEY,
   type ThemeName,
-  type ThemeSetting,
+  type ThemeChoice,
 } from "./theme";
 import { browserStorage } from "./settings";
 
 export interface ThemeStore {
-  theme: ThemeSetting;
-  setTheme(choice: ThemeSetting): void;
+  theme: ThemeChoice;
+  setTheme(choice: ThemeChoice): void;
   resolvedTheme: ThemeName;
 }
 
@@ -21,7 +21,7 @@ const ThemeContext = createContext<ThemeStore | null>(null);
 
 export function ThemeProvider({ children }: { children: ReactNode }) {
   const [storage] = useState(browserStorage);
-  const [theme, setChoice] = useState<ThemeSetting>(() => loadThemeChoice(storage));
+  const [theme, setChoice] = useState<ThemeChoice>(() => loadThemeChoice(storage));
   const [prefersDark, setPrefersDark] = useState(() => systemPrefersDark());
   const resolvedTheme = resolveTheme(theme, prefersDark);
 

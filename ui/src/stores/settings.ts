@@ -1,8 +1,7 @@
 // The user's preferences: one flat record, persisted whole as JSON in the web
 // view's local storage. Loading overlays what is stored onto the defaults, which
 // is the only compatibility rule between older stored records and newer defaults.
-
-export type ThemeChoice = "system" | "light" | "dark";
+import type { ThemeChoice } from "./theme";
 
 export interface AppSettings {
   theme: ThemeChoice;

@@ -2,7 +2,8 @@
 // string; "system" follows the OS appearance for as long as it is chosen.
 
 export type ThemeName = "light" | "dark";
-export type ThemeSetting = ThemeName | "system";
+/** What the user picks: a theme, or "system" to follow the OS appearance. */
+export type ThemeChoice = ThemeName | "system";
 
 export const THEME_STORAGE_KEY = "quillory-theme";
 export const DARK_QUERY = "(prefers-color-scheme: dark)";
@@ -13,7 +14,7 @@ const BODY_COLOURS: Record<ThemeName, { background: string; color: string }> = {
 };
 
 /** The stored choice; anything other than the three names reads as "system". */
-export function loadThemeChoice(storage: { getItem(key: string): string | null }): ThemeSetting {
+export function loadThemeChoice(storage: { getItem(key: string): string | null }): ThemeChoice {
   let stored: string | null = null;
   try {
     stored = storage.getItem(THEME_STORAGE_KEY);
@@ -27,7 +28,7 @@ export function systemPrefersDark(win: Window = window): boolean {
   return typeof win.matchMedia === "function" && win.matchMedia(DARK_QUERY).matches;
 }
 
-export function resolveTheme(choice: ThemeSetting, prefersDark: boolean): ThemeName {
+export function resolveTheme(choice: ThemeChoice, prefersDark: boolean): ThemeName {
   if (choice === "system") return prefersDark ? "dark" : "light";
   return choice;
 }
