@@ -10,7 +10,7 @@ async function renderPanel(
 ) {
   const native = fakeNative({ ai_check_available: () => available, ai_process: process });
   const onResult = vi.fn();
-  const view = render(<EnhancedAI content={content} onResult={onResult} />);
+  const view = render(<EnhancedAI content={content} rawContent={content} onResult={onResult} />);
   await act(() => flushPromises());
   return { native, onResult, view };
 }

@@ -44,8 +44,10 @@ export const AI_ICONS: Record<AIIconName, LucideIcon> = {
 };
 
 export interface EnhancedAIProps {
-  /** The selected entry's content, or "" when nothing is selected. */
+  /** The selected entry's content as the panel shows it (a secret masked), or "". */
   content: string;
+  /** The content itself, which the prompts carry to the model; never shown. */
+  rawContent: string;
   onResult?: (result: string) => void;
 }
 
@@ -69,7 +71,7 @@ function PanelHeader({ subtitle }: { subtitle: string }) {
 }
 
 /** The drawer's AI tab: writing and analysis actions and translation for the selected entry. */
-export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
+export function EnhancedAI({ content, rawContent, onResult }: EnhancedAIProps) {
   const ai = useAI();
   const [category, setCategory] = useState<AICategory>("transform");
   const [result, setResult] = useState("");
@@ -86,7 +88,7 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
     fallback: string,
     languageCode: string | null,
   ) {
-    if (content.trim() === "") {
+    if (rawContent.trim() === "") {
       setError(emptyMessage);
       return;
     }
@@ -188,7 +190,7 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
                 disabled={processing}
                 onClick={() =>
                   void run(
-                    translationPrompt(lang, content),
+                    translationPrompt(lang, rawContent),
                     NO_CONTENT_TO_TRANSLATE,
                     TRANSLATE_FAILED,
                     lang.code,
@@ -215,7 +217,7 @@ export function EnhancedAI({ content, onResult }: EnhancedAIProps) {
                   disabled={processing}
                   onClick={() =>
                     void run(
-                      actionPrompt(action, content),
+                      actionPrompt(action, rawContent),
                       NO_CONTENT_TO_PROCESS,
                       PROCESS_FAILED,
                       null,

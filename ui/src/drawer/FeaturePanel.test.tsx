@@ -1,30 +1,42 @@
 import { describe, expect, it, vi } from "vitest";
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { FeaturePanel } from "./FeaturePanel";
 import { shownTool, TOOLS, type ToolId } from "./tools";
 import { fakeNative, flushPromises } from "../test/fakeNative";
+import { makeEntry } from "../test/entries";
 
-function setup(selectedContent = "") {
+/** Lets the shown tool's panel, loaded the first time it is shown, appear. */
+async function panelLoaded() {
+  await waitFor(() => {
+    const slot = screen.queryByTestId(/^tool-panel-/);
+    if (slot) expect(slot.childElementCount).toBeGreaterThan(0);
+  });
+}
+
+/** The drawer, open, with its first panel loaded. */
+async function setup(selectedContent = "") {
   const native = fakeNative({ ai_check_available: () => true, ai_process: () => "answer" });
   const onClose = vi.fn();
   const onResult = vi.fn();
-  const ui = (isOpen: boolean, content = selectedContent) => (
+  const selected = selectedContent === "" ? null : makeEntry("sel", { content: selectedContent });
+  const ui = (isOpen: boolean) => (
     <FeaturePanel
       isOpen={isOpen}
       onClose={onClose}
-      selectedContent={content}
-      entries={[]}
+      selectedEntry={selected}
+      entries={selected ? [selected] : []}
       onImport={() => {}}
       clearAll={() => {}}
       onResult={onResult}
     />
   );
   const view = render(ui(true));
+  await panelLoaded();
   const reopen = async () => {
     view.rerender(ui(false));
     expect(screen.queryByTestId("tool-drawer")).toBeNull();
     view.rerender(ui(true));
-    await act(() => flushPromises());
+    await panelLoaded();
   };
   return { native, onClose, onResult, reopen };
 }
@@ -34,6 +46,7 @@ async function click(testId: string) {
     fireEvent.click(screen.getByTestId(testId));
     await flushPromises();
   });
+  await panelLoaded();
 }
 
 const title = () => screen.getByTestId("tool-drawer-title").textContent;
@@ -45,8 +58,8 @@ const listed = () =>
     .map((el) => el.dataset.testid);
 
 describe("FeaturePanel", () => {
-  it("lists the tools that have a panel, in catalogue order, under their dividers", () => {
-    setup();
+  it("lists the tools that have a panel, in catalogue order, under their dividers", async () => {
+    await setup();
     expect(listed()).toEqual(["tool-security", "tool-ai"]);
     expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual([
       "Security",
@@ -64,7 +77,7 @@ describe("FeaturePanel", () => {
   });
 
   it("keeps the chosen tool across closing and reopening", async () => {
-    const t = setup();
+    const t = await setup();
     await click("tool-ai");
     expect(title()).toBe("AI Assistant");
     expect(screen.getByTestId("tool-ai")).toHaveAttribute("aria-current", "true");
@@ -74,7 +87,7 @@ describe("FeaturePanel", () => {
   });
 
   it("collapsing hides names, descriptions and dividers, keeps the icons, and survives reopening", async () => {
-    const t = setup();
+    const t = await setup();
     await click("tool-drawer-collapse");
     expect(screen.queryAllByTestId("tool-drawer-divider")).toHaveLength(0);
     expect(screen.getByTestId("tool-ai").textContent).toBe("");
@@ -89,7 +102,7 @@ describe("FeaturePanel", () => {
   });
 
   it("discards a panel's state when another tool is chosen", async () => {
-    setup("   ");
+    await setup("   ");
     await click("tool-ai");
     await click("ai-action-improve");
     expect(screen.getByTestId("ai-error")).toBeInTheDocument();
@@ -99,7 +112,7 @@ describe("FeaturePanel", () => {
   });
 
   it("hands the selected content to the AI panel, and its answers to the result callback", async () => {
-    const t = setup("hello there");
+    const t = await setup("hello there");
     await click("tool-ai");
     expect(screen.getByTestId("ai-input")).toHaveTextContent("hello there");
     await click("ai-action-improve");
@@ -108,7 +121,7 @@ describe("FeaturePanel", () => {
   });
 
   it("with nothing selected the AI panel gets the empty text", async () => {
-    setup("");
+    await setup("");
     await click("tool-ai");
     expect(screen.queryByTestId("ai-input")).toBeNull();
     await click("ai-action-improve");
@@ -118,7 +131,7 @@ describe("FeaturePanel", () => {
   });
 
   it.each(["tool-drawer-backdrop", "tool-drawer-close"])("%s closes the drawer", async (testId) => {
-    const t = setup();
+    const t = await setup();
     await click(testId);
     await click("tool-drawer-content");
     expect(t.onClose).toHaveBeenCalledTimes(1);

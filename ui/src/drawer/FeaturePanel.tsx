@@ -1,13 +1,22 @@
-import { Fragment, useState } from "react";
+import { Fragment, Suspense, useMemo, useState } from "react";
 import { ChevronLeft, ChevronRight, X, Zap } from "lucide-react";
 import { availableTools, INITIAL_TOOL, shownTool, type Tool, type ToolId } from "./tools";
-import { hasPanel, PANELS, type PanelContext } from "./registry";
+import { hasPanel, PANELS } from "./registry";
+import type { ToolPanelProps } from "./toolPanel";
 import { keepKeysInside } from "../lib/controls/keepKeys";
+import type { ClipboardEntry } from "../stores/history";
+import { panelEntry } from "../stores/entries";
 import "./drawer.css";
 
-export interface FeaturePanelProps extends PanelContext {
+export interface FeaturePanelProps extends Pick<
+  ToolPanelProps,
+  "onImport" | "clearAll" | "onResult"
+> {
   isOpen: boolean;
   onClose: () => void;
+  selectedEntry: ClipboardEntry | null;
+  /** The history in recency order. */
+  entries: readonly ClipboardEntry[];
 }
 
 function ToolIcon({ tool, size = "size-8" }: { tool: Tool; size?: string }) {
@@ -26,15 +35,35 @@ function ToolIcon({ tool, size = "size-8" }: { tool: Tool; size?: string }) {
  * so the current tool and the collapsed column survive a closing; the chosen
  * tool's panel exists only while it is shown.
  */
-export function FeaturePanel({ isOpen, onClose, ...context }: FeaturePanelProps) {
+export function FeaturePanel({
+  isOpen,
+  onClose,
+  selectedEntry,
+  entries,
+  onImport,
+  clearAll,
+  onResult,
+}: FeaturePanelProps) {
   const [current, setCurrent] = useState<ToolId>(INITIAL_TOOL);
   const [collapsed, setCollapsed] = useState(false);
+
+  // Panels get entries in the form they may show; built only while the drawer is open.
+  const panelEntries = useMemo(() => (isOpen ? entries.map(panelEntry) : []), [isOpen, entries]);
+  const selected = useMemo(() => selectedEntry && panelEntry(selectedEntry), [selectedEntry]);
 
   if (!isOpen) return null;
 
   const tools = availableTools(hasPanel);
   const tool = shownTool(tools, current);
-  const panel = tool ? PANELS[tool.id] : undefined;
+  const Panel = tool ? PANELS[tool.id] : undefined;
+  const panelProps: ToolPanelProps = {
+    selectedContent: selected?.content ?? "",
+    selectedRawContent: selected?.rawContent ?? "",
+    entries: panelEntries,
+    onImport,
+    clearAll,
+    onResult,
+  };
 
   return (
     <div data-testid="tool-drawer" className="fixed inset-0 z-40 flex justify-end">
@@ -156,7 +185,11 @@ export function FeaturePanel({ isOpen, onClose, ...context }: FeaturePanelProps)
                 </div>
               </header>
               <div data-testid={`tool-panel-${tool.id}`} className="min-h-0 flex-1 overflow-y-auto">
-                {panel && <Fragment key={tool.id}>{panel(context)}</Fragment>}
+                {Panel && (
+                  <Suspense key={tool.id} fallback={null}>
+                    <Panel {...panelProps} />
+                  </Suspense>
+                )}
               </div>
             </>
           )}

@@ -6,7 +6,7 @@ const LINES: [string, string][] = [
 ];
 
 /** The drawer's static page on the privacy features. */
-export function SecuritySuite() {
+export default function SecuritySuite() {
   return (
     <div data-testid="security-suite" className="space-y-3 p-4 text-sm">
       <div className="rounded-xl border bg-muted/50 p-4">

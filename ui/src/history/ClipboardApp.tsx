@@ -3,11 +3,9 @@ import { appWindow } from "../lib/native";
 import { useHistory } from "../stores/HistoryProvider";
 import { useSettings } from "../stores/SettingsProvider";
 import { filterEntries, type ClipboardEntry } from "../stores/history";
-import { useLeakPrevention } from "../privacy/useLeakPrevention";
-import { LeakPreventionModal } from "../privacy/LeakPreventionModal";
-import { SecurityDashboard } from "../privacy/SecurityDashboard";
-import { Settings } from "../settings/Settings";
-import { FeaturePanel } from "../drawer/FeaturePanel";
+import { LeakPreventionModal, SecurityDashboard, useLeakPrevention } from "../privacy";
+import { Settings } from "../settings";
+import { FeaturePanel } from "../drawer";
 import { Header } from "./Header";
 import { SearchBar } from "./SearchBar";
 import { HistoryList } from "./HistoryList";
@@ -15,7 +13,7 @@ import { PreviewPane } from "./PreviewPane";
 import { CopyFeedback } from "./CopyFeedback";
 import { useClipboardMonitor } from "./useClipboardMonitor";
 import { useGlobalShortcut } from "./useGlobalShortcut";
-import { useAI } from "../ai/useAI";
+import { useAI } from "../ai";
 import { createRoutines } from "./routines";
 import { decideKey, type KeyCommand } from "./keys";
 import { shouldEnterAIMode } from "./searchHeuristics";
@@ -246,7 +244,7 @@ export function ClipboardApp() {
       <FeaturePanel
         isOpen={drawerOpen}
         onClose={closeDrawer}
-        selectedContent={selectedEntry?.content ?? ""}
+        selectedEntry={selectedEntry}
         entries={state.entries}
         onImport={routines.importEntries}
         clearAll={history.clearAll}

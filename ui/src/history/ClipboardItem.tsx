@@ -5,7 +5,7 @@ import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { typeStyle } from "./contentTypes";
 import { formatAge } from "./age";
 import { colorDetails, jwtDetails, urlDetails } from "./details";
-import { MASK_FALLBACK } from "./clipboardMonitor";
+import { displayPreview } from "../stores/entries";
 
 export const ROW_HEIGHT = 76;
 /** Row height with the "Compact Mode" setting on. */
@@ -20,12 +20,6 @@ export interface ClipboardItemProps {
   now: number;
   onSelect(id: string): void;
   onActivate(entry: ClipboardEntry): void;
-}
-
-/** What a row may show of an entry: never a secret's content. */
-export function rowText(entry: ClipboardEntry): string {
-  if (entry.isSecret) return entry.metadata?.secret?.maskedContent || MASK_FALLBACK;
-  return entry.preview;
 }
 
 function RowNotes({ entry }: { entry: ClipboardEntry }) {
@@ -119,7 +113,7 @@ export const ClipboardItem = memo(function ClipboardItem({
           </span>
         </div>
         <div data-testid="row-preview" className="truncate font-mono text-xs">
-          {rowText(entry)}
+          {displayPreview(entry)}
         </div>
         <div className="flex min-w-0 items-center gap-2 truncate text-[10px] text-muted-foreground">
           {entry.sourceApp && (

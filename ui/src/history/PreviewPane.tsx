@@ -19,10 +19,10 @@ import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { typeStyle } from "./contentTypes";
 import { colorDetails, jwtDetails, timestampDetails, urlDetails } from "./details";
 import { reindentJson } from "./jsonIndent";
-import { MASK_FALLBACK } from "./clipboardMonitor";
+import { displayContent } from "../stores/entries";
 import { SmartActions } from "./SmartActions";
 import { openExternal } from "../lib/openExternal";
-import { useAI, type AIClient } from "../ai/useAI";
+import { useAI, type AIClient } from "../ai";
 import type { Routines } from "./routines";
 
 export const COPIED_BUTTON_MS = 2000;
@@ -60,9 +60,8 @@ export const PreviewPane = memo(function PreviewPane(props: PreviewPaneProps) {
 
 /** The text the pane shows: a secret masked until revealed; JSON re-indented when it parses. */
 export function displayedContent(entry: ClipboardEntry, revealed: boolean): string {
-  if (entry.isSecret && !revealed) return entry.metadata?.secret?.maskedContent || MASK_FALLBACK;
-  if (entry.contentType === "json") return reindentJson(entry.content) ?? entry.content;
-  return entry.content;
+  const text = displayContent(entry, revealed);
+  return entry.contentType === "json" ? (reindentJson(text) ?? text) : text;
 }
 
 function IconButton({

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { createClipboardPoller, MASK_FALLBACK } from "./clipboardMonitor";
+import { createClipboardPoller } from "./clipboardMonitor";
+import { MASK_GLYPHS } from "../stores/entries";
 import { usablePeriod, useClipboardMonitor } from "./useClipboardMonitor";
 import { HistoryProvider, useHistory } from "../stores/HistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
@@ -127,8 +128,8 @@ describe("one poll", () => {
 
   it.each<[string, string | undefined, string]>([
     ["the detector's masked text", "ghp_****abcd", "ghp_****abcd"],
-    ["the bullets when the detector gave none", "", MASK_FALLBACK],
-    ["the bullets when the member is absent", undefined, MASK_FALLBACK],
+    ["the bullets when the detector gave none", "", MASK_GLYPHS],
+    ["the bullets when the member is absent", undefined, MASK_GLYPHS],
   ])("a secret carries metadata.secret with %s", async (_l, masked, expected) => {
     const { native, added, poller } = setup();
     native.handlers.detect_content = () => ({

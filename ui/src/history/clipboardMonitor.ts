@@ -2,9 +2,8 @@
 // further call (so overlapping polls and later failures never handle it twice),
 // then described by the core and handed to the history store.
 import { clipboard, commands } from "../lib/native";
-import { newEntry, type ClipboardEntry, type EntryMetadata } from "../stores/history";
-
-export const MASK_FALLBACK = "••••••••";
+import type { ClipboardEntry } from "../stores/history";
+import { capturedEntry } from "../stores/entries";
 
 export interface Poller {
   /** One poll; never rejects. */
@@ -39,28 +38,10 @@ export function createClipboardPoller(
     try {
       const detection = await commands.detectContent(text);
       const id = await commands.generateId();
-      const at = now();
-      let metadata: EntryMetadata | undefined = detection.metadata ?? undefined;
-      if (detection.isSecret && detection.secretType) {
-        metadata = {
-          ...(metadata ?? {}),
-          secret: {
-            type: detection.secretType,
-            maskedContent: detection.maskedContent || MASK_FALLBACK,
-          },
-        };
-      }
-      const entry = newEntry(
-        {
-          id,
-          content: text,
-          contentType: detection.contentType,
-          preview: detection.preview,
-          metadata,
-          isSecret: detection.isSecret,
-          sourceApp: typeof sourceApp === "string" ? sourceApp : undefined,
-        },
-        at,
+      const entry = capturedEntry(
+        detection,
+        { id, content: text, sourceApp: typeof sourceApp === "string" ? sourceApp : undefined },
+        now(),
       );
       addEntry(entry);
     } catch {

@@ -1,13 +1,9 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
-import { createRoutines, secretTypeOf, type ImportItem } from "./routines";
-import { useLeakPrevention } from "../privacy/useLeakPrevention";
-import {
-  historyReducer,
-  initialHistoryState,
-  type ClipboardEntry,
-  type HistoryState,
-} from "../stores/history";
+import { createRoutines } from "./routines";
+import type { ImportItem } from "../stores/entries";
+import { useLeakPrevention } from "../privacy";
+import { historyReducer, initialHistoryState, type HistoryState } from "../stores/history";
 import { makeEntry } from "../test/entries";
 import { fakeNative, flushPromises, textDetection } from "../test/fakeNative";
 
@@ -160,13 +156,6 @@ describe("copy routine", () => {
     });
     expect(native.names()).toContain("shell:window.hide");
     expect(leak.result.current.warning?.targetApp).toBe("Slack");
-  });
-
-  it.each<[string, ClipboardEntry, string]>([
-    ["the recorded type", secret, "GitHub Token"],
-    ["'Secret' without one", { ...secret, metadata: undefined }, "Secret"],
-  ])("an entry's secret type is %s", (_l, entry, expected) => {
-    expect(secretTypeOf(entry)).toBe(expected);
   });
 });
 

@@ -2,25 +2,14 @@
 // transformation result into a new history entry. Plain functions over the
 // bridge and the store's actions, so they can be tested without a window.
 import { appWindow, clipboard, commands } from "../lib/native";
-import { newEntry, type ClipboardEntry } from "../stores/history";
-import type { CheckPaste } from "../privacy/useLeakPrevention";
+import type { ClipboardEntry } from "../stores/history";
+import { detectedEntry, importedEntry, secretTypeOf, type ImportItem } from "../stores/entries";
+import type { CheckPaste } from "../privacy";
 
 export interface CopyOptions {
   showConfirmation?: boolean;
   isSecret?: boolean;
   secretType?: string;
-}
-
-/** An item of a backup file, as the import panel hands it over. */
-export interface ImportItem {
-  id: string;
-  content: string;
-  contentType?: string;
-  preview: string;
-  createdAt: string | number | Date;
-  accessCount: number;
-  isFavorite: boolean;
-  isPinned: boolean;
 }
 
 export interface RoutineDeps {
@@ -38,10 +27,6 @@ export interface Routines {
   copyAndHide(entry: ClipboardEntry): Promise<void>;
   transform(content: string, transformation: string): Promise<void>;
   importEntries(items: readonly ImportItem[]): void;
-}
-
-export function secretTypeOf(entry: ClipboardEntry): string {
-  return entry.metadata?.secret?.type || "Secret";
 }
 
 export function createRoutines(deps: RoutineDeps): Routines {
@@ -87,20 +72,7 @@ export function createRoutines(deps: RoutineDeps): Routines {
       const result = await commands.transformContent(content, transformation);
       const detection = await commands.detectContent(result);
       const id = await commands.generateId();
-      const at = now();
-      deps.addEntry(
-        newEntry(
-          {
-            id,
-            content: result,
-            contentType: detection.contentType,
-            preview: detection.preview,
-            metadata: detection.metadata ?? undefined,
-            isSecret: detection.isSecret,
-          },
-          at,
-        ),
-      );
+      deps.addEntry(detectedEntry(detection, { id, content: result }, now()));
       await clipboard.writeText(result);
     } catch {
       // What was done stays done; nothing is reported.
@@ -108,21 +80,7 @@ export function createRoutines(deps: RoutineDeps): Routines {
   }
 
   function importEntries(items: readonly ImportItem[]): void {
-    for (const item of items) {
-      const createdAt = new Date(item.createdAt);
-      deps.addEntry({
-        id: item.id,
-        content: item.content,
-        contentType: item.contentType || "text",
-        preview: item.preview,
-        isSecret: false,
-        isPinned: item.isPinned,
-        isFavorite: item.isFavorite,
-        createdAt,
-        accessedAt: createdAt,
-        accessCount: item.accessCount,
-      });
-    }
+    for (const item of items) deps.addEntry(importedEntry(item));
   }
 
   return { copy, copyEntry, copyAndHide, transform, importEntries };

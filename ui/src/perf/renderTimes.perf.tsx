@@ -9,7 +9,7 @@ import { SettingsProvider } from "../stores/SettingsProvider";
 import { HistoryProvider, useHistory, type HistoryStore } from "../stores/HistoryProvider";
 import { initialHistoryState } from "../stores/history";
 import { SETTINGS_STORAGE_KEY, defaultSettings } from "../stores/settings";
-import { ClipboardApp } from "../history/ClipboardApp";
+import { ClipboardApp } from "../history";
 import { makeEntry } from "../test/entries";
 import { fakeNative } from "../test/fakeNative";
 

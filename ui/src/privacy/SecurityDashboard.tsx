@@ -2,11 +2,10 @@ import { useMemo, useState } from "react";
 import { CircleCheck, Clock, Eye, EyeOff, Shield, Trash2, TriangleAlert } from "lucide-react";
 import { useHistory } from "../stores/HistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
+import { displayContent, secretTypeOf } from "../stores/entries";
 import { keepKeysInside } from "../lib/controls/keepKeys";
 import { isOldSecret, rateScore, securityFigures, type RatingTone } from "./securityFigures";
 
-/** What a secret row shows while its content is hidden and the detector recorded no mask. */
-export const HIDDEN_SECRET = "••••••••";
 /** How much of a secret the reveal shows. */
 export const REVEAL_LENGTH = 40;
 
@@ -24,8 +23,8 @@ export interface SecurityDashboardProps {
 }
 
 export function secretRowText(entry: ClipboardEntry, revealed: boolean): string {
-  if (revealed) return `${entry.content.slice(0, REVEAL_LENGTH)}...`;
-  return entry.metadata?.secret?.maskedContent || HIDDEN_SECRET;
+  const text = displayContent(entry, revealed);
+  return revealed ? `${text.slice(0, REVEAL_LENGTH)}...` : text;
 }
 
 /**
@@ -250,7 +249,7 @@ function SecretRow({
     >
       <div className="min-w-0 flex-1">
         <div data-testid="security-secret-type" className="text-xs font-semibold text-red-500">
-          {entry.metadata?.secret?.type || "Secret"}
+          {secretTypeOf(entry)}
         </div>
         <div data-testid="security-secret-text" className="truncate font-mono text-xs">
           {secretRowText(entry, revealed)}

@@ -11,8 +11,7 @@ import {
 import { useSettings } from "../stores/SettingsProvider";
 import { useTheme } from "../stores/ThemeProvider";
 import { useHistory } from "../stores/HistoryProvider";
-import { useAI } from "../ai/useAI";
-import { AISettings } from "../ai/AISettings";
+import { AISettings, useAI } from "../ai";
 import { Dialog } from "../lib/controls/Dialog";
 import { AboutPage, AppearancePage, GeneralPage, PrivacyPage } from "./pages";
 import { useLaunchAtLogin } from "./useLaunchAtLogin";

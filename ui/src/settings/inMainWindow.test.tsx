@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { renderApp, stopHarness, type Harness } from "../test/appHarness";
-import { COMPACT_ROW_HEIGHT, ROW_HEIGHT } from "../history/ClipboardItem";
+import { COMPACT_ROW_HEIGHT, ROW_HEIGHT } from "../history";
 import { SETTINGS_STORAGE_KEY } from "../stores/settings";
 
 afterEach(stopHarness);
@@ -125,6 +125,7 @@ describe("the tool drawer in the main window", () => {
     await h.user.click(h.rows()[0]);
     await h.user.keyboard("{Control>}t{/Control}");
     await h.user.click(screen.getByTestId("tool-ai"));
+    await screen.findByTestId("ai-panel"); // loaded the first time it is shown
     await h.tick(0); // the panel's own model check answers
     await h.user.click(screen.getByTestId("ai-action-improve"));
     await h.tick(0);

@@ -24,26 +24,6 @@ export interface ClipboardEntry {
   accessCount: number;
 }
 
-export type NewEntryFields = Pick<
-  ClipboardEntry,
-  "id" | "content" | "contentType" | "preview" | "metadata" | "isSecret" | "sourceApp"
->;
-
-/** A fresh entry as first captured at `at`: unpinned, not a favourite, seen once. */
-export function newEntry(fields: NewEntryFields, at: Date): ClipboardEntry {
-  const { sourceApp, ...rest } = fields;
-  const entry: ClipboardEntry = {
-    ...rest,
-    isPinned: false,
-    isFavorite: false,
-    createdAt: at,
-    accessedAt: at,
-    accessCount: 1,
-  };
-  if (sourceApp) entry.sourceApp = sourceApp;
-  return entry;
-}
-
 export interface HistoryState {
   /** Recency order: most recently added or captured again first. */
   entries: ClipboardEntry[];

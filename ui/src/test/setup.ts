@@ -6,5 +6,6 @@ import { setTransport } from "../lib/native";
 afterEach(() => {
   cleanup();
   setTransport();
-  localStorage.clear();
+  // Suites that read files run without a DOM, and so without local storage.
+  if (typeof localStorage !== "undefined") localStorage.clear();
 });

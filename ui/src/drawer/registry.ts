@@ -1,0 +1,19 @@
+// The panel of each tool that has one: the tool's `panel` module, loaded the first
+// time the tool is shown, so the first screen's bundle carries none of them.
+// Adding a tool is one line here; the catalogue (tools.ts) lists it from then on.
+import { lazy, type LazyExoticComponent } from "react";
+import type { ToolId } from "./tools";
+import type { ToolPanel } from "./toolPanel";
+
+type PanelModule = () => Promise<{ default: ToolPanel }>;
+
+const PANEL_MODULES: Partial<Record<ToolId, PanelModule>> = {
+  security: () => import("./SecuritySuite"),
+  ai: () => import("../ai/panel"),
+};
+
+export const PANELS: Partial<Record<ToolId, LazyExoticComponent<ToolPanel>>> = Object.fromEntries(
+  Object.entries(PANEL_MODULES).map(([id, load]) => [id, lazy(load)]),
+);
+
+export const hasPanel = (id: ToolId): boolean => PANELS[id] !== undefined;

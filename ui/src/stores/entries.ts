@@ -1,0 +1,173 @@
+// History entries: how one is built (from the core's detection, or from a backup
+// item) and what of it the page may show. Every view takes an entry's text from
+// here, so a secret reaches the page only in its masked form unless the user
+// revealed it; `content` itself is for the routines that write the clipboard or
+// call the core.
+import type { DetectionResult } from "../lib/native";
+import type { ClipboardEntry, EntryMetadata } from "./history";
+
+/** Stands for a secret whose detector recorded no masked form. */
+export const MASK_GLYPHS = "••••••••";
+/** The secret type named when an entry recorded none. */
+export const DEFAULT_SECRET_TYPE = "Secret";
+
+// ---------------------------------------------------------------------------
+// Building entries
+
+/** What the monitor or a routine knows of a new text besides its detection. */
+export interface Capture {
+  id: string;
+  content: string;
+  sourceApp?: string;
+}
+
+/** A fresh entry as first captured at `at`: unpinned, not a favourite, seen once. */
+function freshEntry(
+  fields: Omit<
+    ClipboardEntry,
+    "isPinned" | "isFavorite" | "createdAt" | "accessedAt" | "accessCount"
+  >,
+  at: Date,
+): ClipboardEntry {
+  const { sourceApp, ...rest } = fields;
+  const entry: ClipboardEntry = {
+    ...rest,
+    isPinned: false,
+    isFavorite: false,
+    createdAt: at,
+    accessedAt: at,
+    accessCount: 1,
+  };
+  if (sourceApp) entry.sourceApp = sourceApp;
+  return entry;
+}
+
+/** A new entry for a text the core described; its metadata as the core gave it. */
+export function detectedEntry(
+  detection: DetectionResult,
+  capture: Capture,
+  at: Date,
+): ClipboardEntry {
+  return freshEntry(
+    {
+      id: capture.id,
+      content: capture.content,
+      contentType: detection.contentType,
+      preview: detection.preview,
+      metadata: detection.metadata ?? undefined,
+      isSecret: detection.isSecret,
+      sourceApp: capture.sourceApp,
+    },
+    at,
+  );
+}
+
+/**
+ * A new entry for a text taken from the clipboard. A secret also records its type
+ * and masked form under `metadata.secret`, where the views and the leak check read them.
+ */
+export function capturedEntry(
+  detection: DetectionResult,
+  capture: Capture,
+  at: Date,
+): ClipboardEntry {
+  const entry = detectedEntry(detection, capture, at);
+  if (detection.isSecret && detection.secretType) {
+    const metadata: EntryMetadata = {
+      ...(entry.metadata ?? {}),
+      secret: { type: detection.secretType, maskedContent: detection.maskedContent || MASK_GLYPHS },
+    };
+    entry.metadata = metadata;
+  }
+  return entry;
+}
+
+/** An item of a backup file, as the import panel hands it over. */
+export interface ImportItem {
+  id: string;
+  content: string;
+  contentType?: string;
+  preview: string;
+  createdAt: string | number | Date;
+  accessCount: number;
+  isFavorite: boolean;
+  isPinned: boolean;
+}
+
+/** The entry an imported item becomes: never secret, no metadata, no source. */
+export function importedEntry(item: ImportItem): ClipboardEntry {
+  const createdAt = new Date(item.createdAt);
+  return {
+    id: item.id,
+    content: item.content,
+    contentType: item.contentType || "text",
+    preview: item.preview,
+    isSecret: false,
+    isPinned: item.isPinned,
+    isFavorite: item.isFavorite,
+    createdAt,
+    accessedAt: createdAt,
+    accessCount: item.accessCount,
+  };
+}
+
+// ---------------------------------------------------------------------------
+// What the page shows
+
+type Shown = Pick<ClipboardEntry, "content" | "preview" | "isSecret" | "metadata">;
+
+/** A secret's masked form: the detector's, or the glyphs when it recorded none. */
+export function maskedText(entry: Pick<ClipboardEntry, "metadata">): string {
+  return entry.metadata?.secret?.maskedContent || MASK_GLYPHS;
+}
+
+/** The secret type an entry names in the views and the leak warning. */
+export function secretTypeOf(entry: Pick<ClipboardEntry, "metadata">): string {
+  return entry.metadata?.secret?.type || DEFAULT_SECRET_TYPE;
+}
+
+/**
+ * The content as a view shows it: a secret masked unless `revealed`, the user's
+ * explicit choice (the callers hold the reveal flag, so each decides it in sight).
+ */
+export function displayContent(entry: Shown, revealed: boolean): string {
+  return entry.isSecret && !revealed ? maskedText(entry) : entry.content;
+}
+
+/** The one-line preview of a list row: never a secret's content. */
+export function displayPreview(entry: Shown): string {
+  return entry.isSecret ? maskedText(entry) : entry.preview;
+}
+
+/**
+ * A history entry as the tool drawer hands it to a panel. `content` and `preview`
+ * are what the panel may show (masked for a secret); `rawContent` is the text
+ * itself, for what leaves the page (a backup file, the clipboard), never rendered.
+ */
+export interface PanelEntry {
+  id: string;
+  content: string;
+  contentType: string;
+  preview: string;
+  createdAt: Date;
+  accessCount: number;
+  isFavorite: boolean;
+  isPinned: boolean;
+  isSecret: boolean;
+  rawContent: string;
+}
+
+export function panelEntry(entry: ClipboardEntry): PanelEntry {
+  return {
+    id: entry.id,
+    content: displayContent(entry, false),
+    contentType: entry.contentType,
+    preview: displayPreview(entry),
+    createdAt: entry.createdAt,
+    accessCount: entry.accessCount,
+    isFavorite: entry.isFavorite,
+    isPinned: entry.isPinned,
+    isSecret: entry.isSecret,
+    rawContent: entry.content,
+  };
+}
