@@ -35,13 +35,21 @@ describe("LeakPreventionModal", () => {
   it.each([
     ["Paste Anyway", "leak-confirm", "onConfirm"],
     ["Cancel", "leak-cancel", "onClose"],
-    ["the backdrop", "leak-backdrop", "onClose"],
+    ["the backdrop", "leak-warning-veil", "onClose"],
   ] as const)("%s (%s) calls %s only", async (_label, testId, action) => {
     const user = userEvent.setup();
     const spies = setup();
     await user.click(screen.getByTestId(testId));
     expect(spies[action]).toHaveBeenCalledTimes(1);
     expect(spies[action === "onConfirm" ? "onClose" : "onConfirm"]).not.toHaveBeenCalled();
+  });
+
+  it("leaves Escape to the window, which hides with the warning still open", async () => {
+    const user = userEvent.setup();
+    const spies = setup();
+    await user.keyboard("{Escape}");
+    expect(spies.onClose).not.toHaveBeenCalled();
+    expect(screen.getByTestId("leak-warning")).toBeInTheDocument();
   });
 
   it("draws nothing while closed", () => {

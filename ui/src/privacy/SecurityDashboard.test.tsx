@@ -159,12 +159,13 @@ describe("SecurityDashboard", () => {
     expect(text("security-old")).toBe("1");
   });
 
-  it("the cross and the backdrop close the dialog", async () => {
+  it("the cross and the backdrop close the dialog; a click inside or Escape does not", async () => {
     const user = userEvent.setup();
     const t = setup([]);
     await user.click(screen.getByTestId("security-close"));
-    await user.click(screen.getByTestId("security-backdrop"));
+    await user.click(screen.getByTestId("security-dashboard-veil"));
     await user.click(screen.getByTestId("security-dashboard"));
+    await user.keyboard("{Escape}");
     expect(t.onClose).toHaveBeenCalledTimes(2);
   });
 });

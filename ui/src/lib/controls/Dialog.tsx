@@ -6,52 +6,79 @@ export interface DialogProps {
   onClose: () => void;
   /** Id of the element that names the dialog. */
   labelledBy: string;
+  /** The card's test id; the veil's is this followed by "-veil", the cross's by "-close". */
   testId: string;
-  /** Classes of the card: its size. */
+  /** Classes of the card: its size, and a border colour of its own. */
   className?: string;
+  /** "alertdialog" for a warning that waits for an answer. */
+  role?: "dialog" | "alertdialog";
+  /**
+   * Escape closes the dialog. Off where Escape keeps its window-wide meaning
+   * (hiding the window) and the dialog waits for the window's return.
+   */
+  closeOnEscape?: boolean;
+  /** The cross in the card's corner; off for a dialog with a close control of its own. */
+  closeButton?: boolean;
+  /** Drawn above every other overlay, on a darker veil. */
+  urgent?: boolean;
   children: ReactNode;
 }
 
 /**
- * A modal card over the whole window. The veil, the Escape key and the cross in
- * the card's corner close it; clicks inside the card do not.
+ * A modal card over the whole window. A click on the veil closes it, clicks in
+ * the card do not, and keys typed in the card stay there.
  */
-export function Dialog({ onClose, labelledBy, testId, className = "", children }: DialogProps) {
+export function Dialog({
+  onClose,
+  labelledBy,
+  testId,
+  className = "",
+  role = "dialog",
+  closeOnEscape = true,
+  closeButton = true,
+  urgent = false,
+  children,
+}: DialogProps) {
   const close = useRef(onClose);
   close.current = onClose;
   useEffect(() => {
+    if (!closeOnEscape) return;
     const onKeyDown = (e: KeyboardEvent) => {
       if (e.key === "Escape") close.current();
     };
     window.addEventListener("keydown", onKeyDown);
     return () => window.removeEventListener("keydown", onKeyDown);
-  }, []);
+  }, [closeOnEscape]);
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center">
+    <div
+      className={`fixed inset-0 flex items-center justify-center ${urgent ? "z-[100]" : "z-50"}`}
+    >
       <div
         data-testid={`${testId}-veil`}
-        className="absolute inset-0 bg-black/50 backdrop-blur-sm"
+        className={`absolute inset-0 backdrop-blur-sm ${urgent ? "bg-black/70" : "bg-black/50"}`}
         onClick={onClose}
         aria-hidden
       />
       <div
-        role="dialog"
+        role={role}
         aria-modal="true"
         aria-labelledby={labelledBy}
         data-testid={testId}
         onKeyDown={keepKeysInside}
         className={`relative flex flex-col overflow-hidden rounded-xl border bg-card shadow-2xl ${className}`}
       >
-        <button
-          type="button"
-          aria-label="Close"
-          data-testid={`${testId}-close`}
-          onClick={onClose}
-          className="absolute right-3 top-3 z-10 rounded-md p-1 text-muted-foreground hover:bg-accent hover:text-accent-foreground"
-        >
-          <X className="size-4" aria-hidden />
-        </button>
+        {closeButton && (
+          <button
+            type="button"
+            aria-label="Close"
+            data-testid={`${testId}-close`}
+            onClick={onClose}
+            className="absolute right-3 top-3 z-10 rounded-md p-1 text-muted-foreground hover:bg-accent hover:text-accent-foreground"
+          >
+            <X className="size-4" aria-hidden />
+          </button>
+        )}
         {children}
       </div>
     </div>
