@@ -1,0 +1,80 @@
+// A secret's content reaches the page only in its masked form: every view that
+// shows entries (list, search results, preview, dashboard, the drawer and its AI
+// panel) is fed one secret, and the page's text and form values are searched.
+import { afterEach, describe, expect, it } from "vitest";
+import { screen } from "@testing-library/react";
+import { renderApp, stopHarness, type Harness } from "./test/appHarness";
+
+const TOKEN = "ghp_" + "Z9y8X7w6V5u4T3s2R1q0P9o8N7m6L5k4J3i2";
+const MASKED = "ghp_********J3i2";
+
+afterEach(stopHarness);
+
+/** All the page holds: its markup and the values of its fields. */
+function pageText(): string {
+  const fields = [...document.querySelectorAll("input, textarea")].map(
+    (el) => (el as HTMLInputElement).value,
+  );
+  return [document.body.innerHTML, ...fields].join("\n");
+}
+
+async function withSecret(): Promise<Harness> {
+  const h = await renderApp({ ai_check_available: () => true, ai_search: () => [] });
+  await h.copy("plain words");
+  await h.copy(TOKEN);
+  await h.user.click(h.rows()[0]);
+  return h;
+}
+
+describe("a secret in every view", () => {
+  it.each<[string, (h: Harness) => Promise<unknown>, string]>([
+    ["the list row", async () => {}, "history-list"],
+    ["the preview pane", async () => {}, "preview-content"],
+    [
+      "the search results",
+      (h) => h.user.type(screen.getByTestId("search-input"), "J3i2"),
+      "history-list",
+    ],
+    [
+      "the secrets filter",
+      (h) => h.user.click(screen.getByTestId("filter-secret")),
+      "history-list",
+    ],
+    [
+      "the security dashboard",
+      (h) => h.user.click(screen.getByTestId("header-security")),
+      "security-secret-list",
+    ],
+    [
+      "the drawer's AI panel",
+      async (h) => {
+        await h.user.keyboard("{Control>}t{/Control}");
+        await h.user.click(screen.getByTestId("tool-ai"));
+        await screen.findByTestId("ai-panel");
+        await h.tick(0);
+      },
+      "ai-input",
+    ],
+    [
+      "the drawer's security page",
+      async (h) => {
+        await h.user.keyboard("{Control>}t{/Control}");
+        await h.user.click(screen.getByTestId("tool-security"));
+        await screen.findByTestId("security-suite");
+      },
+      "tool-drawer",
+    ],
+  ])("%s shows only the masked form", async (_view, open, testId) => {
+    const h = await withSecret();
+    await open(h);
+    expect(screen.getByTestId(testId)).toBeInTheDocument();
+    if (testId !== "tool-drawer") expect(screen.getByTestId(testId)).toHaveTextContent(MASKED);
+    expect(pageText()).not.toContain(TOKEN);
+  });
+
+  it("shows the content once the user reveals it, so the search above can find it", async () => {
+    const h = await withSecret();
+    await h.user.click(screen.getByTestId("preview-reveal"));
+    expect(pageText()).toContain(TOKEN);
+  });
+});
