@@ -19,6 +19,7 @@ constexpr std::string_view kUsage =
     "       quillory call COMMAND [ARGS_JSON|-]\n"
     "       quillory detect [FILE]\n"
     "       quillory transform NAME [FILE]\n"
+    "       quillory commands [--json]\n"
     "       quillory --version\n";
 
 int usage() {
@@ -109,6 +110,27 @@ int transform_verb(const commands::CommandTable& table, std::span<const std::str
                 print_raw_text);
 }
 
+// The command table: one line per command, or with --json the whole table as one
+// JSON value (what the UI's bridge contract test reads).
+int commands_verb(const commands::CommandTable& table, std::span<const std::string_view> rest) {
+  if (rest.size() > 1 || (rest.size() == 1 && rest[0] != "--json")) return usage();
+  json::Value described = commands::describe_table(table);
+  if (rest.size() == 1) {
+    std::cout << json::write_pretty(described) << '\n';
+    return std::cout.flush() ? 0 : 1;
+  }
+  for (const json::Value& command : described.as_array()) {
+    std::cout << command.find("name")->as_string() << " (" << command.find("mode")->as_string() << ")";
+    const char* separator = " ";
+    for (const json::Value& arg : command.find("args")->as_array()) {
+      std::cout << separator << arg.find("key")->as_string() << ": " << arg.find("type")->as_string();
+      separator = ", ";
+    }
+    std::cout << '\n';
+  }
+  return std::cout.flush() ? 0 : 1;
+}
+
 }  // namespace
 
 bool is_cli_invocation(std::span<const std::string_view> args) {
@@ -126,6 +148,7 @@ int run(std::span<const std::string_view> args, const commands::CommandTable& ta
   if (verb == "call") return call_verb(table, rest);
   if (verb == "detect") return detect_verb(table, rest);
   if (verb == "transform") return transform_verb(table, rest);
+  if (verb == "commands") return commands_verb(table, rest);
   return usage();
 }
 

@@ -1,4 +1,4 @@
-// `quillory call|detect|transform|--version`: the command table from a terminal.
+// `quillory call|detect|transform|commands|--version`: the command table from a terminal.
 #pragma once
 
 #include <span>

@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/commands/commands.h"
+#include "core/json/json.h"
+
 namespace {
 
 struct Outcome {
@@ -63,6 +66,25 @@ TEST(Cli, CallReadsArgumentsFromStandardInput) {
   EXPECT_EQ(o.exit_code, 0) << o.err;
 }
 
+TEST(Cli, CommandsPrintsTheTableAsJson) {
+  Outcome o = run_quillory({"commands", "--json"});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  auto printed = quillory::json::parse(o.out);
+  ASSERT_TRUE(printed) << printed.error();
+  // The reader orders members by name; read the expected text back the same way.
+  auto expected = quillory::json::parse(
+      quillory::json::write(quillory::commands::describe_table(quillory::commands::command_table())));
+  EXPECT_EQ(*printed, *expected);
+  EXPECT_EQ(printed->as_array().size(), 19u);
+}
+
+TEST(Cli, CommandsListsOneLinePerCommand) {
+  Outcome o = run_quillory({"commands"});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.out.find("generate_id (sync)\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\nai_search (async) query: string, entries: array\n"), std::string::npos) << o.out;
+}
+
 TEST(Cli, RejectsUnknownCommandsAndBadArgumentsWithExitTwo) {
   struct Case {
     std::initializer_list<std::string_view> args;
@@ -74,6 +96,7 @@ TEST(Cli, RejectsUnknownCommandsAndBadArgumentsWithExitTwo) {
       {{"call", "generate_id", "{"}, "Invalid arguments JSON: EOF while parsing an object at line 1 column 1\n"},
       {{"call", "generate_id", "\xff"}, "Invalid arguments JSON: expected value at line 1 column 1\n"},
       {{"call"}, ""},
+      {{"commands", "--yaml"}, ""},
       {{"frobnicate"}, ""},
   };
   for (const Case& c : cases) {

@@ -87,5 +87,16 @@ TEST(CommandTable, NamesAreUniqueAndSnakeCase) {
   EXPECT_NE(command_table().find("generate_id"), nullptr);
 }
 
+TEST(DescribeTable, ListsCommandsInTableOrderWithTheirArgumentSchemas) {
+  EXPECT_EQ(json::write(describe_table(echo_table())),
+            R"([{"name":"echo","mode":"sync","args":[)"
+            R"({"key":"content","type":"string","required":true},)"
+            R"({"key":"transformation","type":"string","required":true}]},)"
+            R"({"name":"search","mode":"async","args":[{"key":"entries","type":"array","items":{"type":"object",)"
+            R"("properties":{"id":{"type":"string"},"preview":{"type":"string"},"content_type":{"type":"string"}},)"
+            R"("required":["id","preview","content_type"]},"required":true}]},)"
+            R"({"name":"refuse","mode":"sync","args":[]}])");
+}
+
 }  // namespace
 }  // namespace quillory::commands

@@ -84,6 +84,13 @@ struct CallError {
 
 std::string not_found_message(std::string_view name);
 
+// "sync" or "async".
+std::string_view mode_name(Mode mode);
+
+// Every command in table order: {"name", "mode", "args": [{"key", "type", ..., "required"}]},
+// each argument's type written as a JSON Schema ("string", "boolean", or an array's "items").
+json::Value describe_table(const CommandTable& table);
+
 // Checks `args` against the command's params; the error names the key and the command.
 std::expected<void, CallError> check_arguments(const Command& command, const json::Value& args);
 
