@@ -32,8 +32,9 @@ asan: deps
 test-core: native
 	ctest --test-dir $(BUILD) --output-on-failure
 
-test-ui: deps
-	cd ui && NO_COLOR=1 npx vitest run
+# The bridge contract suite reads the command table the native build writes.
+test-ui: build
+	cd ui && QUILLORY_COMMANDS_JSON=$(abspath $(BUILD))/commands.json NO_COLOR=1 npx vitest run
 
 test-e2e: build
 	cd e2e && npm test

@@ -99,7 +99,7 @@ export type ContentType =
   | "secret";
 
 export interface DetectionResult {
-  contentType: string;
+  contentType: ContentType;
   preview: string;
   metadata: Record<string, unknown> | null;
   isSecret: boolean;
