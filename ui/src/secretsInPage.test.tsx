@@ -26,6 +26,14 @@ async function withSecret(): Promise<Harness> {
   return h;
 }
 
+/** Opens the drawer on a tool and waits for its panel, loaded on first use, to answer. */
+async function openTool(h: Harness, tool: string, panel: string): Promise<void> {
+  await h.user.keyboard("{Control>}t{/Control}");
+  await h.user.click(screen.getByTestId(`tool-${tool}`));
+  await screen.findByTestId(panel);
+  await h.tick(0);
+}
+
 describe("a secret in every view", () => {
   it.each<[string, (h: Harness) => Promise<unknown>, string]>([
     ["the list row", async () => {}, "history-list"],
@@ -45,25 +53,8 @@ describe("a secret in every view", () => {
       (h) => h.user.click(screen.getByTestId("header-security")),
       "security-secret-list",
     ],
-    [
-      "the drawer's AI panel",
-      async (h) => {
-        await h.user.keyboard("{Control>}t{/Control}");
-        await h.user.click(screen.getByTestId("tool-ai"));
-        await screen.findByTestId("ai-panel");
-        await h.tick(0);
-      },
-      "ai-input",
-    ],
-    [
-      "the drawer's security page",
-      async (h) => {
-        await h.user.keyboard("{Control>}t{/Control}");
-        await h.user.click(screen.getByTestId("tool-security"));
-        await screen.findByTestId("security-suite");
-      },
-      "tool-drawer",
-    ],
+    ["the drawer's AI panel", (h) => openTool(h, "ai", "ai-panel"), "ai-input"],
+    ["the drawer's security page", (h) => openTool(h, "security", "security-suite"), "tool-drawer"],
   ])("%s shows only the masked form", async (_view, open, testId) => {
     const h = await withSecret();
     await open(h);

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The bridge contract: every typed wrapper in native.ts's `commands` calls a
 // command of the native command table with exactly its argument keys, each of
 // the JSON type the table declares. The table is what `quillory commands --json`

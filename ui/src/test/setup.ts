@@ -1,7 +1,11 @@
 import "@testing-library/jest-dom/vitest";
 import { afterEach } from "vitest";
-import { cleanup } from "@testing-library/react";
+import { cleanup, configure } from "@testing-library/react";
 import { setTransport } from "../lib/native";
+
+// Drawer panels load on first use, a module import that a busy machine can stretch
+// well past the default second of the waits.
+configure({ asyncUtilTimeout: 10_000 });
 
 afterEach(() => {
   cleanup();
