@@ -2,7 +2,8 @@
 # Secret scan throughput side by side with secretlint (its recommended rule
 # preset) on the same generated files, in one run: 10 MB and 100 MB of
 # clipboard-like text, without credentials and with one every megabyte.
-#   secrets_bench --scan  reads the file and runs find_secret once
+#   secrets_bench --scan  maps the file and runs find_secret once (Hyperscan
+#                         prefilter; "RE2 set": the prefilter without Hyperscan)
 #   quillory detect       the whole command line: read, scan, detect, print
 #   secretlint            Node.js; its start-up (about a second) is in every figure
 # Each command runs RUNS times; the best wall-clock and the best CPU time
@@ -50,11 +51,13 @@ measure() {
   echo "$best_wall $best_cpu"
 }
 
+declare -A cpu_of
 row() {
   local name=$1 file=$2 wall cpu bytes
   shift 2
   bytes=$(stat -c %s "$file")
   read -r wall cpu < <(measure "$@")
+  cpu_of[$name]=$cpu
   awk -v n="$name" -v w="$wall" -v c="$cpu" -v b="$bytes" \
     'BEGIN { mw = w > 0 ? b / 1e6 / w : 0; mc = c > 0 ? b / 1e6 / c : 0;
              printf "%-34s %8.2f %9.1f %8.2f %9.1f\n", n, w, mw, c, mc }'
@@ -74,7 +77,11 @@ for size in 10 100; do
     file=$work/$kind-${size}mb.txt
     name=$(basename "$file")
     row "secrets_bench --scan $name" "$file" "$bench" --scan "$file"
+    row "  the same, RE2 set prefilter" "$file" "$bench" --scan "$file" re2
     row "quillory detect $name" "$file" "$app" detect "$file"
     row "secretlint $name" "$file" "$secretlint" --secretlintrc "$rc" --no-glob "$file"
+    awk -v s="${cpu_of["secretlint $name"]}" -v o="${cpu_of["secrets_bench --scan $name"]}" \
+      -v r="${cpu_of["  the same, RE2 set prefilter"]}" -v d="${cpu_of["quillory detect $name"]}" \
+      'BEGIN { printf "  CPU time, secretlint / ours: scan %.1fx, RE2 set %.1fx, quillory detect %.1fx\n", s / o, s / r, s / d }'
   done
 done
