@@ -7,6 +7,7 @@
 
 #include <re2/re2.h>
 
+#include "core/detect/json_shape.h"
 #include "core/secrets/secrets.h"
 #include "core/secrets/unicode_regex.h"
 #include "core/text/base64.h"
@@ -71,13 +72,13 @@ std::optional<Detection> as_jwt(std::string_view t, Now now) {
 
 std::optional<Detection> as_json(std::string_view t) {
   if (t.size() < 2) return std::nullopt;
-  const bool brackets = (t.front() == '[' && t.back() == ']') || (t.front() == '{' && t.back() == '}');
-  if (!brackets) return std::nullopt;
-  auto value = json::parse(t);
-  if (!value) return std::nullopt;
-  JsonAnalysis analysis = analyze_json(*value);
-  const bool is_array = value->is_array();
-  std::string preview = is_array ? "JSON Array \u2022 " + std::to_string(value->as_array().size()) + " items"
+  const bool is_array = t.front() == '[' && t.back() == ']';
+  if (!is_array && !(t.front() == '{' && t.back() == '}')) return std::nullopt;
+  // One reading that only counts: a document of many megabytes needs no tree.
+  auto shape = json_shape(t);
+  if (!shape) return std::nullopt;
+  JsonAnalysis& analysis = shape->analysis;
+  std::string preview = is_array ? "JSON Array \u2022 " + std::to_string(shape->items) + " items"
                                  : "JSON Object \u2022 " + std::to_string(analysis.keys.size()) + " keys";
   json::Array keys;
   keys.reserve(analysis.keys.size());
