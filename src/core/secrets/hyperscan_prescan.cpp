@@ -5,9 +5,9 @@
 #include <climits>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "core/secrets/byte_superset.h"
+#include "core/secrets/hyperscan_compile.h"
+#include "core/secrets/hyperscan_embedded.h"
 
 namespace quillory::secrets {
 namespace {
@@ -55,30 +55,19 @@ bool finds_known_matches(const Database& d) {
   return true;
 }
 
+// The database embedded at build time; compiled here only when this library
+// cannot load it (another version, another machine).
 Database build() {
   Database d;
   if (hs_valid_platform() != HS_SUCCESS) return d;
-  std::vector<std::string> expressions;
-  std::vector<unsigned> ids;
-  for (std::size_t i = 0; i < kPatternSources.size(); ++i) {
-    auto stand_in = byte_superset(kPatternSources[i].pattern);
-    if (!stand_in) {
-      d.without_stand_in |= EntryMask{1} << i;
-      continue;
-    }
-    expressions.push_back(std::move(*stand_in));
-    ids.push_back(static_cast<unsigned>(i));
-  }
-  std::vector<const char*> texts;
-  for (const std::string& e : expressions) texts.push_back(e.c_str());
-  // One report per entry and scan is all the prefilter needs.
-  std::vector<unsigned> flags(expressions.size(), HS_FLAG_SINGLEMATCH);
-  hs_compile_error_t* error = nullptr;
-  if (hs_compile_multi(texts.data(), flags.data(), ids.data(), static_cast<unsigned>(texts.size()), HS_MODE_BLOCK,
-                       nullptr, &d.db, &error) != HS_SUCCESS) {
-    hs_free_compile_error(error);
-    d.db = nullptr;
-    return d;
+  if (hs_deserialize_database(reinterpret_cast<const char*>(kEmbeddedDatabase), kEmbeddedDatabaseSize, &d.db) ==
+      HS_SUCCESS) {
+    d.without_stand_in = kEmbeddedWithoutStandIn;
+  } else {
+    const CompiledStandIns compiled = compile_stand_ins(nullptr);
+    d.db = compiled.db;
+    d.without_stand_in = compiled.without_stand_in;
+    if (d.db == nullptr) return d;
   }
   hs_scratch_t* scratch = nullptr;
   if (hs_alloc_scratch(d.db, &scratch) == HS_SUCCESS) {
