@@ -6,7 +6,10 @@
 // parser, so the result is the same. A path is kept serialized ("/" before
 // each segment) while it is built; shortening cuts at the last "/".
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "core/url/encoding.h"
 #include "core/url/url.h"
@@ -41,6 +44,7 @@ constexpr std::size_t kKeptCapacity = 64 * 1024;
 
 constexpr bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool is_scheme_byte(int c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.'; }
 constexpr char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
 
 // The default port of a special scheme; -1 for file (special, no port); -2
@@ -68,6 +72,41 @@ bool iequals(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (to_lower(static_cast<unsigned char>(a[i])) != lower[i]) return false;
+  }
+  return true;
+}
+
+// Bytes that end a run the parser skips over.
+struct ByteSet {
+  std::array<bool, 256> bits{};
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (char b : bytes) bits[static_cast<unsigned char>(b)] = true;
+  }
+};
+constexpr ByteSet kAuthorityStops("@/?#");
+constexpr ByteSet kSpecialAuthorityStops("@/?#\\");
+constexpr ByteSet kHostStops(":/?#[]");
+constexpr ByteSet kSpecialHostStops(":/?#[]\\");
+
+// The first index from `from` on whose byte is in `stops`, or the input's size.
+std::size_t find_byte(std::string_view input, std::size_t from, const ByteSet& stops) {
+  while (from < input.size() && !stops.bits[static_cast<unsigned char>(input[from])]) ++from;
+  return from;
+}
+
+// No byte below 0x20 or above 0x7F: nothing to repair and nothing to strip.
+// Eight bytes at a time, as addresses are mostly such bytes.
+bool is_printable_ascii(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if (((w - kOnes * 0x20) | w) & kHighs) return false;
+  }
+  for (; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x20 || b >= 0x80) return false;
   }
   return true;
 }
@@ -119,10 +158,6 @@ struct Part {
     present = value.has_value();
     text.assign(value.value_or(std::string_view()));
   }
-  void take(std::string&& value) {
-    present = true;
-    text = std::move(value);
-  }
 };
 
 }  // namespace
@@ -161,10 +196,12 @@ struct Builder {
     path.resize(path.rfind('/'));
   }
 
-  // Back to a new URL record, keeping small buffers for the next parse on this thread.
-  void clear() {
+  // Back to a new URL record, keeping small buffers for the next parse on
+  // this thread. Only a long input (`release`) can have grown one past the
+  // size worth keeping.
+  void clear(bool release) {
     for (std::string* text : {&scheme, &username, &password, &host.text, &path, &query.text, &fragment.text}) {
-      if (text->capacity() > kKeptCapacity) {
+      if (release && text->capacity() > kKeptCapacity) {
         std::string().swap(*text);
       } else {
         text->clear();
@@ -310,12 +347,13 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
   while (last > first && static_cast<unsigned char>(raw[last - 1]) <= 0x20) --last;
   std::string_view input = raw.substr(first, last - first);
   std::string owned;
-  if (!detail::is_valid_utf8(input)) {
+  const bool printable = is_printable_ascii(input);
+  if (!printable && !detail::is_valid_utf8(input)) {
     owned = detail::repair_utf8(input);
     input = owned;
   }
-  if (input.find('\t') != std::string_view::npos || input.find('\n') != std::string_view::npos ||
-      input.find('\r') != std::string_view::npos) {
+  if (!printable && (input.find('\t') != std::string_view::npos || input.find('\n') != std::string_view::npos ||
+                     input.find('\r') != std::string_view::npos)) {
     std::string stripped;
     stripped.reserve(input.size());
     for (char c : input) {
@@ -328,12 +366,12 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
   // One builder per thread, reused so that its buffers need no new memory.
   thread_local Builder scratch;
-  Builder& url = scratch;
-  url.clear();
+  Builder& url = scratch;  // left clear by the previous parse
   struct ClearOnExit {
     Builder& builder;
-    ~ClearOnExit() { builder.clear(); }
-  } clear_on_exit{url};
+    bool release;
+    ~ClearOnExit() { builder.clear(release); }
+  } clear_on_exit{url, input.size() > kKeptCapacity / 4};
   State state = State::SchemeStart;
   std::ptrdiff_t start = 0;  // where the scheme, authority or host text begins in `input`
   // The path segment being read is written straight into url.path, from this
@@ -365,8 +403,9 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         break;
 
       case State::Scheme:
-        if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-          // part of the scheme, read at the ":"
+        if (is_scheme_byte(c)) {
+          // Part of the scheme, read at the ":".
+          while (p + 1 < n && is_scheme_byte(static_cast<unsigned char>(input[static_cast<std::size_t>(p + 1)]))) ++p;
         } else if (c == ':') {
           url.set_scheme(slice(start, p));
           if (url.is_file()) {
@@ -483,12 +522,8 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
       case State::Authority:
         if (c != kEof && c != '@' && c != '/' && c != '?' && c != '#' && !(url.special() && c == '\\')) {
           // Skip to the next byte that matters.
-          std::ptrdiff_t q = p + 1;
-          for (; q < n; ++q) {
-            char b = input[static_cast<std::size_t>(q)];
-            if (b == '@' || b == '/' || b == '?' || b == '#' || (b == '\\' && url.special())) break;
-          }
-          p = q - 1;
+          const ByteSet& stops = url.special() ? kSpecialAuthorityStops : kAuthorityStops;
+          p = static_cast<std::ptrdiff_t>(find_byte(input, static_cast<std::size_t>(p) + 1, stops)) - 1;
         } else if (c == '@') {
           std::string& target = password_token_seen ? url.password : url.username;
           if (at_sign_seen) target += "%40";
@@ -516,25 +551,21 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
       case State::Host:
         if (c != kEof && c != ':' && c != '/' && c != '?' && c != '#' && c != '[' && c != ']' &&
             !(url.special() && c == '\\')) {
-          std::ptrdiff_t q = p + 1;
-          for (; q < n; ++q) {
-            char b = input[static_cast<std::size_t>(q)];
-            if (b == ':' || b == '/' || b == '?' || b == '#' || b == '[' || b == ']' || (b == '\\' && url.special())) {
-              break;
-            }
-          }
-          p = q - 1;
+          const ByteSet& stops = url.special() ? kSpecialHostStops : kHostStops;
+          p = static_cast<std::ptrdiff_t>(find_byte(input, static_cast<std::size_t>(p) + 1, stops)) - 1;
         } else if (c == ':' && !inside_brackets) {
           if (p == start) return std::unexpected(Failure::EmptyHost);
-          auto host = detail::parse_host(slice(start, p), !url.special());
-          if (!host) return std::unexpected(host.error());
-          url.host.take(std::move(*host));
+          url.host.start();
+          if (auto host = detail::parse_host(slice(start, p), !url.special(), url.host.text); !host) {
+            return std::unexpected(host.error());
+          }
           state = State::Port;
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
           if (url.special() && p == start) return std::unexpected(Failure::EmptyHost);
-          auto host = detail::parse_host(slice(start, p), !url.special());
-          if (!host) return std::unexpected(host.error());
-          url.host.take(std::move(*host));
+          url.host.start();
+          if (auto host = detail::parse_host(slice(start, p), !url.special(), url.host.text); !host) {
+            return std::unexpected(host.error());
+          }
           state = State::PathStart;
           --p;
         } else if (c == '[') {
@@ -630,10 +661,9 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
             url.host.start();
             state = State::PathStart;
           } else {
-            auto host = detail::parse_host(text, false);
-            if (!host) return std::unexpected(host.error());
-            if (*host == "localhost") host->clear();
-            url.host.take(std::move(*host));
+            url.host.start();
+            if (auto host = detail::parse_host(text, false, url.host.text); !host) return std::unexpected(host.error());
+            if (url.host.text == "localhost") url.host.text.clear();
             state = State::PathStart;
           }
         }
