@@ -7,6 +7,7 @@
 // each segment) while it is built; shortening cuts at the last "/".
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -214,52 +215,74 @@ struct Builder {
   }
 
   std::expected<Url, Failure> finish() const {
-    Url url;
-    std::string& h = url.href_;
-    h.reserve(scheme.size() + username.size() + password.size() + host.text.size() + path.size() + query.text.size() +
-              fragment.text.size() + 16);
-    h += scheme;
-    url.scheme_end_ = static_cast<std::uint32_t>(h.size());
-    h += ':';
+    char port_text[8];
+    std::size_t port_length = 0;
+    if (host && port)
+      port_length = static_cast<std::size_t>(std::to_chars(port_text, port_text + 8, *port).ptr - port_text);
+    const bool userinfo = !username.empty() || !password.empty();
+    // "/." keeps a path that starts with an empty segment from reading as a host.
+    const bool dot_slash = !host && !opaque && path.size() > 1 && path[0] == '/' && path[1] == '/';
+    // The exact length first: the text is then written in one allocation.
+    std::size_t length = scheme.size() + 1 + (dot_slash ? 2 : 0) + path.size();
     if (host) {
-      h += "//";
-      url.username_start_ = static_cast<std::uint32_t>(h.size());
-      h += username;
-      url.username_end_ = static_cast<std::uint32_t>(h.size());
-      if (!password.empty()) h += ':';
-      url.password_start_ = static_cast<std::uint32_t>(h.size());
-      h += password;
-      url.password_end_ = static_cast<std::uint32_t>(h.size());
-      if (!username.empty() || !password.empty()) h += '@';
-      url.host_start_ = static_cast<std::uint32_t>(h.size());
-      h += host.text;
-      url.host_end_ = static_cast<std::uint32_t>(h.size());
-      if (port) {
-        h += ':';
-        h += std::to_string(*port);
-        url.port_ = *port;
+      length += 2 + username.size() + (password.empty() ? 0 : 1 + password.size()) + (userinfo ? 1 : 0) +
+                host.text.size() + (port ? 1 + port_length : 0);
+    }
+    if (query) length += 1 + query.text.size();
+    if (fragment) length += 1 + fragment.text.size();
+    if (length >= kMaxLength) return std::unexpected(Failure::Overflow);
+
+    Url url;
+    url.href_.resize_and_overwrite(length, [&](char* const text, std::size_t) {
+      char* at = text;
+      auto put = [&at](std::string_view part) {
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+      };
+      auto offset = [&at, text] { return static_cast<std::uint32_t>(at - text); };
+      put(scheme);
+      url.scheme_end_ = offset();
+      put(":");
+      if (host) {
+        put("//");
+        url.username_start_ = offset();
+        put(username);
+        url.username_end_ = offset();
+        if (!password.empty()) put(":");
+        url.password_start_ = offset();
+        put(password);
+        url.password_end_ = offset();
+        if (userinfo) put("@");
+        url.host_start_ = offset();
+        put(host.text);
+        url.host_end_ = offset();
+        if (port) {
+          put(":");
+          put(std::string_view(port_text, port_length));
+          url.port_ = *port;
+        }
+      } else {
+        url.username_start_ = url.username_end_ = offset();
+        url.password_start_ = url.password_end_ = url.username_start_;
+        if (dot_slash) put("/.");
       }
-    } else {
-      url.username_start_ = url.username_end_ = static_cast<std::uint32_t>(h.size());
-      url.password_start_ = url.password_end_ = url.username_start_;
-      // "/." keeps a path that starts with an empty segment from reading as a host.
-      if (!opaque && path.size() > 1 && path[0] == '/' && path[1] == '/') h += "/.";
-    }
-    url.path_start_ = static_cast<std::uint32_t>(h.size());
-    h += path;
-    url.path_end_ = static_cast<std::uint32_t>(h.size());
+      url.path_start_ = offset();
+      put(path);
+      url.path_end_ = offset();
+      if (query) {
+        put("?");
+        url.query_start_ = offset();
+        put(query.text);
+      }
+      if (fragment) {
+        put("#");
+        url.fragment_start_ = offset();
+        put(fragment.text);
+      }
+      // Not the second argument: libstdc++ 12 passes the capacity there.
+      return length;
+    });
     url.opaque_path_ = opaque;
-    if (query) {
-      h += '?';
-      url.query_start_ = static_cast<std::uint32_t>(h.size());
-      h += query.text;
-    }
-    if (fragment) {
-      h += '#';
-      url.fragment_start_ = static_cast<std::uint32_t>(h.size());
-      h += fragment.text;
-    }
-    if (h.size() >= kMaxLength) return std::unexpected(Failure::Overflow);
     return url;
   }
 };
