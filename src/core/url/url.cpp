@@ -88,6 +88,9 @@ constexpr ByteSet kAuthorityStops("@/?#");
 constexpr ByteSet kSpecialAuthorityStops("@/?#\\");
 constexpr ByteSet kHostStops(":/?#[]");
 constexpr ByteSet kSpecialHostStops(":/?#[]\\");
+// What ends a path segment, and what the path set encodes, together.
+constexpr detail::EncodeSet kSegmentSet = detail::kPathSet.with("/?#");
+constexpr detail::EncodeSet kSpecialSegmentSet = kSegmentSet.with("\\");
 
 // The first index from `from` on whose byte is in `stops`, or the input's size.
 std::size_t find_byte(std::string_view input, std::size_t from, const ByteSet& stops) {
@@ -709,45 +712,56 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         break;
 
       case State::Path:
-        if (c == kEof || c == '/' || (url.special() && c == '\\') || c == '?' || c == '#') {
-          const bool slash = c == '/' || (url.special() && c == '\\');
-          if (segment == std::string::npos) {
-            segment = url.path.size();
-            url.path.push_back('/');
+        // Segment after segment, until the query, the fragment or the end.
+        for (int d = c;;) {
+          if (d == kEof || d == '/' || (url.special() && d == '\\') || d == '?' || d == '#') {
+            const bool slash = d == '/' || (url.special() && d == '\\');
+            if (segment == std::string::npos) {
+              segment = url.path.size();
+              url.path.push_back('/');
+            }
+            const std::string_view text = std::string_view(url.path).substr(segment + 1);
+            if (is_double_dot(text)) {
+              url.path.resize(segment);
+              url.shorten();
+              if (!slash) url.path.push_back('/');
+            } else if (is_single_dot(text)) {
+              url.path.resize(segment);
+              if (!slash) url.path.push_back('/');
+            } else if (url.is_file() && segment == 0 && is_windows_drive_letter(text)) {
+              url.path[2] = ':';
+            }
+            segment = std::string::npos;
+            if (d == '?') {
+              url.query.start();
+              state = State::Query;
+              break;
+            }
+            if (d == '#') {
+              url.fragment.start();
+              state = State::Fragment;
+              break;
+            }
+            if (d == kEof) break;
+            d = at(++p);
+          } else {
+            // The rest of the segment in one go, encoded as it is copied.
+            if (segment == std::string::npos) {
+              segment = url.path.size();
+              url.path.push_back('/');
+            }
+            const detail::EncodeSet& ends_or_escapes = url.special() ? kSpecialSegmentSet : kSegmentSet;
+            auto from = static_cast<std::size_t>(p);
+            for (;;) {
+              const std::size_t i = detail::find_in_set(input, from, ends_or_escapes);
+              url.path.append(input.substr(from, i - from));
+              p = static_cast<std::ptrdiff_t>(i);
+              d = at(p);
+              if (d == kEof || d == '/' || d == '?' || d == '#' || (d == '\\' && url.special())) break;
+              detail::percent_encode_byte(url.path, static_cast<unsigned char>(d));
+              from = i + 1;
+            }
           }
-          const std::string_view text = std::string_view(url.path).substr(segment + 1);
-          if (is_double_dot(text)) {
-            url.path.resize(segment);
-            url.shorten();
-            if (!slash) url.path.push_back('/');
-          } else if (is_single_dot(text)) {
-            url.path.resize(segment);
-            if (!slash) url.path.push_back('/');
-          } else if (url.is_file() && segment == 0 && is_windows_drive_letter(text)) {
-            url.path[2] = ':';
-          }
-          segment = std::string::npos;
-          if (c == '?') {
-            url.query.start();
-            state = State::Query;
-          } else if (c == '#') {
-            url.fragment.start();
-            state = State::Fragment;
-          }
-        } else {
-          // The rest of the segment in one go.
-          std::ptrdiff_t end = p;
-          while (end < n) {
-            char b = input[static_cast<std::size_t>(end)];
-            if (b == '/' || b == '?' || b == '#' || (b == '\\' && url.special())) break;
-            ++end;
-          }
-          if (segment == std::string::npos) {
-            segment = url.path.size();
-            url.path.push_back('/');
-          }
-          percent_encode(url.path, slice(p, end), detail::kPathSet);
-          p = end - 1;
         }
         break;
 
