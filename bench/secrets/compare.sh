@@ -39,17 +39,7 @@ for size in 10 100; do
   done
 done
 
-# Prints "WALL CPU" in seconds: the best of $runs runs of the command.
-measure() {
-  local best_wall="" best_cpu="" times wall user sys
-  for ((i = 0; i < runs; i++)); do
-    times=$( { TIMEFORMAT='%R %U %S'; time "$@" > /dev/null 2> /dev/null || true; } 2>&1 )
-    read -r wall user sys <<< "$times"
-    read -r best_wall best_cpu < <(awk -v w="$wall" -v u="$user" -v s="$sys" -v bw="$best_wall" -v bc="$best_cpu" \
-      'BEGIN { c = u + s; if (bw == "" || w < bw) bw = w; if (bc == "" || c < bc) bc = c; print bw, bc }')
-  done
-  echo "$best_wall $best_cpu"
-}
+source "$root/bench/support/measure.sh"
 
 declare -A cpu_of
 row() {
