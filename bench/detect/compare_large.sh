@@ -28,17 +28,7 @@ mkdir -p "$work"
 [[ -s $work/records-minified.json ]] || "$json" --minify "$work/records-indented.json" > "$work/records-minified.json" 2> /dev/null
 
 source "$root/bench/support/measure.sh"
-
-declare -A cpu_of
-row() {
-  local name=$1 file=$2 wall cpu bytes
-  shift 2
-  bytes=$(stat -c %s "$file")
-  read -r wall cpu < <(measure "$@")
-  cpu_of[$name]=$cpu
-  awk -v n="$name" -v w="$wall" -v c="$cpu" -v b="$bytes" \
-    'BEGIN { printf "%-40s %8.2f %9.1f %8.2f %9.1f\n", n, w, b / 1e6 / w, c, b / 1e6 / c }'
-}
+name_width=40
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), runs: $runs"
 printf "%-40s %8s %9s %8s %9s\n" "command and file" "wall s" "MB/s" "cpu s" "MB/s cpu"

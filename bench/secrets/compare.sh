@@ -41,18 +41,6 @@ done
 
 source "$root/bench/support/measure.sh"
 
-declare -A cpu_of
-row() {
-  local name=$1 file=$2 wall cpu bytes
-  shift 2
-  bytes=$(stat -c %s "$file")
-  read -r wall cpu < <(measure "$@")
-  cpu_of[$name]=$cpu
-  awk -v n="$name" -v w="$wall" -v c="$cpu" -v b="$bytes" \
-    'BEGIN { mw = w > 0 ? b / 1e6 / w : 0; mc = c > 0 ? b / 1e6 / c : 0;
-             printf "%-34s %8.2f %9.1f %8.2f %9.1f\n", n, w, mw, c, mc }'
-}
-
 # The scans must agree with what the files hold.
 for size in 10 100; do
   [[ $("$bench" --scan "$work/clean-${size}mb.txt") == none ]] || { echo "clean-${size}mb.txt holds a secret" >&2; exit 1; }
