@@ -1,6 +1,7 @@
 #include "core/secrets/secrets.h"
 
 #include <bit>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,8 @@ bool prescan_available(Prescan engine) {
 
 EntryMask prescan(Prescan engine, std::string_view text) {
 #ifdef QUILLORY_WITH_HYPERSCAN
-  if (engine == Prescan::Hyperscan && hyperscan_ready()) return hyperscan_prescan(text);
+  // Hyperscan takes 32-bit lengths; a longer text goes to the RE2 set.
+  if (engine == Prescan::Hyperscan && text.size() <= UINT32_MAX && hyperscan_ready()) return hyperscan_prescan(text);
 #endif
   (void)engine;
   return re2_prescan(text);
