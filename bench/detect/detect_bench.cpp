@@ -3,14 +3,19 @@
 // single calls after warm-up, in wall-clock time and in the thread's CPU time
 // (steadier on a shared machine), and the first call of the process (which
 // builds the pattern tables) as the context value first_call_ms.
+//
+//   detect_bench --detect FILE   maps FILE, runs detect_content once, prints type and preview
+//                                (compare_large.sh times it against minifying the same file)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "bench/support/map_file.h"
 #include "core/detect/detect.h"
 #include "core/text/base64.h"
 
@@ -119,7 +124,16 @@ BENCHMARK(BM_DetectContentSample)->DenseRange(0, 22)->Unit(benchmark::kMicroseco
 
 }  // namespace
 
+int detect_file(const char* path) {
+  std::string_view text;
+  if (!quillory::bench::map_file(path, text)) return 1;
+  const auto result = quillory::detect::detect_content(text);
+  std::printf("%s: %s\n", result.content_type.c_str(), result.preview.c_str());
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--detect") return detect_file(argv[2]);
   // Measured before anything else touches the patterns.
   double cpu_start = thread_cpu_micros();
   auto start = Clock::now();

@@ -13,10 +13,6 @@
 // QUILLORY_BENCH_JSON_FILE set, a plain run times all four on that file
 // (without printing) instead of running the benchmarks.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "bench/support/map_file.h"
 #include "core/json/json.h"
 
 namespace json = quillory::json;
@@ -196,24 +193,6 @@ BENCHMARK(BM_ReadWrite<true>)->Name("BM_Format")->Arg(1)->Arg(50)->Unit(benchmar
 BENCHMARK(BM_Rewrite<false>)->Name("BM_Rewrite")->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rewrite<true>)->Name("BM_RewritePretty")->Arg(1)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// The whole file mapped in one go (MAP_POPULATE), as a fast command-line tool
-// would read it; the mapping lives until the process ends.
-bool map_file(const char* path, std::string_view& text) {
-  const int fd = ::open(path, O_RDONLY);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    ::close(fd);
-    return false;
-  }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  void* data = size == 0 ? nullptr : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  ::close(fd);
-  if (data == MAP_FAILED) return false;
-  text = std::string_view(static_cast<const char*>(data), size);
-  return true;
-}
-
 enum class Mode { kRewrite, kTree };
 
 // Reads the file, prints it again (to stdout unless `print` is false) and
@@ -221,7 +200,7 @@ enum class Mode { kRewrite, kTree };
 // rewrite_pretty); kTree reads a Value first (parse, then write or write_pretty).
 int run_file(const char* path, bool pretty, Mode mode, bool print) {
   std::string_view text;
-  if (!map_file(path, text)) {
+  if (!quillory::bench::map_file(path, text)) {
     std::fprintf(stderr, "cannot read %s\n", path);
     return 1;
   }

@@ -2,7 +2,8 @@
 # Secret scan throughput side by side with secretlint (its recommended rule
 # preset) on the same generated files, in one run: 10 MB and 100 MB of
 # clipboard-like text, without credentials and with one every megabyte.
-#   secrets_bench --scan  reads the file and runs find_secret once
+#   secrets_bench --scan  maps the file and runs find_secret once (Hyperscan
+#                         prefilter; "RE2 set": the prefilter without Hyperscan)
 #   quillory detect       the whole command line: read, scan, detect, print
 #   secretlint            Node.js; its start-up (about a second) is in every figure
 # Each command runs RUNS times; the best wall-clock and the best CPU time
@@ -38,27 +39,7 @@ for size in 10 100; do
   done
 done
 
-# Prints "WALL CPU" in seconds: the best of $runs runs of the command.
-measure() {
-  local best_wall="" best_cpu="" times wall user sys
-  for ((i = 0; i < runs; i++)); do
-    times=$( { TIMEFORMAT='%R %U %S'; time "$@" > /dev/null 2> /dev/null || true; } 2>&1 )
-    read -r wall user sys <<< "$times"
-    read -r best_wall best_cpu < <(awk -v w="$wall" -v u="$user" -v s="$sys" -v bw="$best_wall" -v bc="$best_cpu" \
-      'BEGIN { c = u + s; if (bw == "" || w < bw) bw = w; if (bc == "" || c < bc) bc = c; print bw, bc }')
-  done
-  echo "$best_wall $best_cpu"
-}
-
-row() {
-  local name=$1 file=$2 wall cpu bytes
-  shift 2
-  bytes=$(stat -c %s "$file")
-  read -r wall cpu < <(measure "$@")
-  awk -v n="$name" -v w="$wall" -v c="$cpu" -v b="$bytes" \
-    'BEGIN { mw = w > 0 ? b / 1e6 / w : 0; mc = c > 0 ? b / 1e6 / c : 0;
-             printf "%-34s %8.2f %9.1f %8.2f %9.1f\n", n, w, mw, c, mc }'
-}
+source "$root/bench/support/measure.sh"
 
 # The scans must agree with what the files hold.
 for size in 10 100; do
@@ -74,7 +55,11 @@ for size in 10 100; do
     file=$work/$kind-${size}mb.txt
     name=$(basename "$file")
     row "secrets_bench --scan $name" "$file" "$bench" --scan "$file"
+    row "  the same, RE2 set prefilter" "$file" "$bench" --scan "$file" re2
     row "quillory detect $name" "$file" "$app" detect "$file"
     row "secretlint $name" "$file" "$secretlint" --secretlintrc "$rc" --no-glob "$file"
+    awk -v s="${cpu_of["secretlint $name"]}" -v o="${cpu_of["secrets_bench --scan $name"]}" \
+      -v r="${cpu_of["  the same, RE2 set prefilter"]}" -v d="${cpu_of["quillory detect $name"]}" \
+      'BEGIN { printf "  CPU time, secretlint / ours: scan %.1fx, RE2 set %.1fx, quillory detect %.1fx\n", s / o, s / r, s / d }'
   done
 done

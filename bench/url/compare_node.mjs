@@ -1,7 +1,8 @@
 // Parses the same 10,000-address list with our parser (url_bench) and with
 // Node's URL class in one run, and prints nanoseconds per address for both.
-// Both sides are measured in CPU time of the process, so that other load on
-// the machine disturbs the comparison less.
+// Both sides are measured in CPU time of the process, and their rounds
+// alternate, so that other load on the machine (which changes from minute to
+// minute on a shared one) weighs on both alike; the medians count.
 //
 //   node compare_node.mjs <url_bench> [rounds]
 import { spawnSync } from 'node:child_process';
@@ -23,14 +24,17 @@ try {
   if (written.status !== 0) throw new Error('url_bench could not write the list');
   const list = readFileSync(listFile, 'utf8').split('\n').filter((line) => line.length > 0);
 
-  // Ours: Google Benchmark, median of repetitions.
-  const ours = spawnSync(bench, ['--benchmark_filter=^BM_ParseList$', '--benchmark_format=json',
-    `--benchmark_repetitions=${rounds}`, '--benchmark_report_aggregates_only=true'], { encoding: 'utf8' });
-  if (ours.status !== 0) throw new Error(`url_bench failed: ${ours.stderr}`);
-  const median = JSON.parse(ours.stdout).benchmarks.find((b) => b.aggregate_name === 'median');
-  const oursNs = (median.cpu_time * { ns: 1, us: 1e3, ms: 1e6, s: 1e9 }[median.time_unit]) / list.length;
+  // Ours: one Google Benchmark run per round, CPU time.
+  const oursRound = () => {
+    const run = spawnSync(bench, ['--benchmark_filter=^BM_ParseList$', '--benchmark_format=json'], {
+      encoding: 'utf8',
+    });
+    if (run.status !== 0) throw new Error(`url_bench failed: ${run.stderr}`);
+    const result = JSON.parse(run.stdout).benchmarks[0];
+    return (result.cpu_time * { ns: 1, us: 1e3, ms: 1e6, s: 1e9 }[result.time_unit]) / list.length;
+  };
 
-  // Node: warm up, then the median of timed rounds over the whole list.
+  // Node: the whole list per round, CPU time, after a warm-up.
   let failures = 0;
   let sink = 0;
   const parseAll = () => {
@@ -43,16 +47,23 @@ try {
       }
     }
   };
-  for (let i = 0; i < 3; i++) parseAll();
-  const times = [];
-  for (let i = 0; i < rounds; i++) {
+  const nodeRound = () => {
     const start = process.cpuUsage();
-    parseAll();
+    for (let i = 0; i < 5; i++) parseAll();
     const used = process.cpuUsage(start);
-    times.push((used.user + used.system) * 1000);
+    return ((used.user + used.system) * 1000) / (5 * list.length);
+  };
+  for (let i = 0; i < 3; i++) parseAll();
+
+  const ours = [];
+  const node = [];
+  for (let i = 0; i < rounds; i++) {
+    ours.push(oursRound());
+    node.push(nodeRound());
   }
-  times.sort((a, b) => a - b);
-  const nodeNs = times[Math.floor(times.length / 2)] / list.length;
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const oursNs = median(ours);
+  const nodeNs = median(node);
 
   console.log(`${list.length} addresses, median of ${rounds} rounds (Node failures: ${failures}, sink ${sink % 10})`);
   console.log(`  quillory url::parse   ${oursNs.toFixed(1)} ns per URL`);

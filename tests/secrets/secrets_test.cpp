@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "secrets/engines.h"
 
 namespace quillory::secrets {
 namespace {
@@ -153,29 +156,37 @@ std::vector<RowCase> row_cases() {
   };
 }
 
-class SecretRow : public testing::TestWithParam<RowCase> {};
+// Every row through every prefilter this build has.
+class SecretRow : public testing::TestWithParam<std::tuple<RowCase, Prescan>> {};
 
 TEST_P(SecretRow, FindsTheCredentialAndNotTheNearMiss) {
-  const RowCase& row = GetParam();
-  auto hit = find_secret(row.text);
+  const auto& [row, engine] = GetParam();
+  auto hit = find_secret_with(engine, row.text);
   ASSERT_TRUE(hit.has_value());
   EXPECT_EQ(hit->secret_type, row.label);
   EXPECT_EQ(hit->matched_text, row.matched);
   EXPECT_EQ(hit->masked_text, mask_secret(row.matched, row.label));
-  auto miss = find_secret(row.near_miss);
+  auto miss = find_secret_with(engine, row.near_miss);
   EXPECT_FALSE(miss.has_value()) << row.near_miss << " matched " << miss->secret_type;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRow, SecretRow, testing::ValuesIn(row_cases()),
-                         [](const testing::TestParamInfo<RowCase>& row_info) {
+INSTANTIATE_TEST_SUITE_P(EveryRow, SecretRow,
+                         testing::Combine(testing::ValuesIn(row_cases()), testing::ValuesIn(available_prescans())),
+                         [](const testing::TestParamInfo<std::tuple<RowCase, Prescan>>& row_info) {
                            std::string name;
-                           for (char c : row_info.param.label) {
+                           for (char c : std::get<0>(row_info.param).label) {
                              if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                            }
-                           return name;
+                           return name + "_" + prescan_name(std::get<1>(row_info.param));
                          });
 
-TEST(FindSecret, TableOrderDecidesNotPositionInText) {
+// The scan's behaviours, through every prefilter.
+class FindSecret : public testing::TestWithParam<Prescan> {
+ protected:
+  std::optional<SecretMatch> find_secret(std::string_view text) const { return find_secret_with(GetParam(), text); }
+};
+
+TEST_P(FindSecret, TableOrderDecidesNotPositionInText) {
   const std::string github = "ghp_" + alnum(36);
   // A bearer header holding a GitHub token is the GitHub token.
   EXPECT_EQ(find_secret("Authorization: Bearer " + github)->secret_type, "GitHub Personal Access Token");
@@ -189,7 +200,7 @@ TEST(FindSecret, TableOrderDecidesNotPositionInText) {
   EXPECT_EQ(hit->matched_text, "ghp_" + alnum(36));
 }
 
-TEST(FindSecret, DiscordTokensAnywhereAmongDots) {
+TEST_P(FindSecret, DiscordTokensAnywhereAmongDots) {
   const std::string shortest = "N" + alnum(23) + "." + word(6) + "." + word(27);
   EXPECT_EQ(find_secret(shortest)->matched_text, shortest);
   std::string dotted;
@@ -201,7 +212,7 @@ TEST(FindSecret, DiscordTokensAnywhereAmongDots) {
   EXPECT_EQ(hit->matched_text, shortest);
 }
 
-TEST(FindSecret, ConnectionStringsStopAtThePathOrRunToTheEnd) {
+TEST_P(FindSecret, ConnectionStringsStopAtThePathOrRunToTheEnd) {
   EXPECT_EQ(find_secret("postgres://u:p@host:5432/db")->matched_text, "postgres://u:p@host:5432");
   // Without a path the host part runs on across line breaks to the end.
   auto hit = find_secret("postgres://u:p@host\nnext line");
@@ -210,7 +221,7 @@ TEST(FindSecret, ConnectionStringsStopAtThePathOrRunToTheEnd) {
   EXPECT_EQ(hit->masked_text, "postgres://u:" + kBullets8 + "@host\nnext line");
 }
 
-TEST(FindSecret, NothingInPlainOrEmptyText) {
+TEST_P(FindSecret, NothingInPlainOrEmptyText) {
   for (std::string_view text :
        {"", " ", "hello world", "{\"a\":1}", "https://example.com/?q=1", "eyJhbGciOi.eyJzdWIi.sig", "1700000000",
         "#ff0000", "550e8400-e29b-41d4-a716-446655440000"}) {
@@ -218,7 +229,7 @@ TEST(FindSecret, NothingInPlainOrEmptyText) {
   }
 }
 
-TEST(FindSecret, UnicodeSpacesDigitsAndCaseFolding) {
+TEST_P(FindSecret, UnicodeSpacesDigitsAndCaseFolding) {
   // \s is Unicode White_Space: ideographic space, no-break space, next line.
   EXPECT_EQ(find_secret("api_key\u3000=\u00A0" + alnum(20))->secret_type, "Generic API Key");
   EXPECT_EQ(find_secret("bearer\u0085" + alnum(20))->secret_type, "Generic Bearer Token");
@@ -233,7 +244,7 @@ TEST(FindSecret, UnicodeSpacesDigitsAndCaseFolding) {
   EXPECT_FALSE(find_secret("GHP_" + alnum(36)).has_value());
 }
 
-TEST(FindSecret, ScansAHugeTextWithoutSecrets) {
+TEST_P(FindSecret, ScansAHugeTextWithoutSecrets) {
   // Linear time is measured in the benchmarks; here it only has to finish.
   const std::string unit =
       "The quick brown fox jumps over the lazy dog. const apiKey = config.get('x'); "
@@ -243,6 +254,8 @@ TEST(FindSecret, ScansAHugeTextWithoutSecrets) {
   while (text.size() < 50'000'000) text += unit;
   EXPECT_FALSE(find_secret(text).has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, FindSecret, testing::ValuesIn(available_prescans()), prescan_test_name);
 
 struct MaskCase {
   std::string text;

@@ -7,6 +7,7 @@
 
 #include <re2/re2.h>
 
+#include "core/detect/json_shape.h"
 #include "core/secrets/secrets.h"
 #include "core/secrets/unicode_regex.h"
 #include "core/text/base64.h"
@@ -71,13 +72,13 @@ std::optional<Detection> as_jwt(std::string_view t, Now now) {
 
 std::optional<Detection> as_json(std::string_view t) {
   if (t.size() < 2) return std::nullopt;
-  const bool brackets = (t.front() == '[' && t.back() == ']') || (t.front() == '{' && t.back() == '}');
-  if (!brackets) return std::nullopt;
-  auto value = json::parse(t);
-  if (!value) return std::nullopt;
-  JsonAnalysis analysis = analyze_json(*value);
-  const bool is_array = value->is_array();
-  std::string preview = is_array ? "JSON Array \u2022 " + std::to_string(value->as_array().size()) + " items"
+  const bool is_array = t.front() == '[' && t.back() == ']';
+  if (!is_array && !(t.front() == '{' && t.back() == '}')) return std::nullopt;
+  // One reading that only counts: a document of many megabytes needs no tree.
+  auto shape = json_shape(t);
+  if (!shape) return std::nullopt;
+  JsonAnalysis& analysis = shape->analysis;
+  std::string preview = is_array ? "JSON Array \u2022 " + std::to_string(shape->items) + " items"
                                  : "JSON Object \u2022 " + std::to_string(analysis.keys.size()) + " keys";
   json::Array keys;
   keys.reserve(analysis.keys.size());
@@ -195,14 +196,29 @@ std::optional<Detection> as_cron(std::string_view t) {
 // Counted in code points; an ill-formed byte sequence counts as one.
 Detection as_text(std::string_view t) {
   constexpr std::size_t kPreviewLength = 50;
-  std::size_t chars = 0, words = 0, preview_end = t.size();
-  bool in_word = false;
+  std::size_t preview_end = 0;
+  for (std::size_t n = 0; n < kPreviewLength && preview_end < t.size(); ++n) {
+    preview_end += text::decode_at(t, preview_end).size;
+  }
+  std::size_t chars = 0, words = 0;
+  bool after_white = true;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(t.data());
   for (std::size_t i = 0; i < t.size();) {
-    if (chars == kPreviewLength) preview_end = i;
-    text::Utf8Step step = text::decode_at(t, i);
+    if (bytes[i] < 0x80) {
+      // A run of ASCII, most of a large text: nothing to decode.
+      const std::size_t run = i;
+      for (; i < t.size() && bytes[i] < 0x80; ++i) {
+        const bool white = text::is_white_space(bytes[i]);
+        words += !white && after_white;
+        after_white = white;
+      }
+      chars += i - run;
+      continue;
+    }
+    const text::Utf8Step step = text::decode_at(t, i);
     const bool white = step.valid && text::is_white_space(step.scalar);
-    if (!white && !in_word) ++words;
-    in_word = !white;
+    words += !white && after_white;
+    after_white = white;
     ++chars;
     i += step.size;
   }

@@ -45,19 +45,32 @@ inline constexpr EncodeSet kFormSet = kComponentSet.with("!'()~");
 
 inline void percent_encode_byte(std::string& out, unsigned char byte) {
   static constexpr char hex[] = "0123456789ABCDEF";
-  out.push_back('%');
-  out.push_back(hex[byte >> 4]);
-  out.push_back(hex[byte & 15]);
+  const char escape[3] = {'%', hex[byte >> 4], hex[byte & 15]};
+  out.append(escape, 3);
+}
+
+// The index of the first byte of `input` from `from` on that is in `set`, or
+// input.size(). Eight bytes per step while none of them is: most of an
+// address is copied as it is.
+inline std::size_t find_in_set(std::string_view input, std::size_t from, const EncodeSet& set) {
+  const auto* b = reinterpret_cast<const unsigned char*>(input.data());
+  std::size_t i = from;
+  const std::size_t n = input.size();
+  while (i + 8 <= n &&
+         !(set.contains(b[i]) | set.contains(b[i + 1]) | set.contains(b[i + 2]) | set.contains(b[i + 3]) |
+           set.contains(b[i + 4]) | set.contains(b[i + 5]) | set.contains(b[i + 6]) | set.contains(b[i + 7]))) {
+    i += 8;
+  }
+  while (i < n && !set.contains(b[i])) ++i;
+  return i;
 }
 
 // Appends `input` to `out`, percent-encoding the bytes in `set`.
 inline void percent_encode(std::string& out, std::string_view input, const EncodeSet& set) {
   std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    auto byte = static_cast<unsigned char>(input[i]);
-    if (!set.contains(byte)) continue;
+  for (std::size_t i = find_in_set(input, 0, set); i < input.size(); i = find_in_set(input, i + 1, set)) {
     out.append(input.substr(run, i - run));
-    percent_encode_byte(out, byte);
+    percent_encode_byte(out, static_cast<unsigned char>(input[i]));
     run = i + 1;
   }
   out.append(input.substr(run));
@@ -78,7 +91,7 @@ bool is_valid_utf8(std::string_view input);
 // Standard's UTF-8 decoder does.
 std::string repair_utf8(std::string_view input);
 
-// The host parser; the result is the serialized host.
-std::expected<std::string, Failure> parse_host(std::string_view input, bool is_opaque);
+// The host parser: writes the serialized host to `out` (its buffer reused).
+std::expected<void, Failure> parse_host(std::string_view input, bool is_opaque, std::string& out);
 
 }  // namespace quillory::url::detail

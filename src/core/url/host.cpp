@@ -13,32 +13,24 @@
 namespace quillory::url::detail {
 namespace {
 
-constexpr bool is_forbidden_host_byte(unsigned char c) {
-  switch (c) {
-    case 0x00:
-    case '\t':
-    case '\n':
-    case '\r':
-    case ' ':
-    case '#':
-    case '/':
-    case ':':
-    case '<':
-    case '>':
-    case '?':
-    case '@':
-    case '[':
-    case '\\':
-    case ']':
-    case '^':
-    case '|': return true;
-    default: return false;
-  }
-}
+// The forbidden host code points that are bytes; a byte beyond ASCII is part
+// of a UTF-8 sequence and never forbidden here.
+constexpr std::array<bool, 256> kForbiddenHostBytes = [] {
+  std::array<bool, 256> bits{};
+  for (char c : std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17)) bits[static_cast<unsigned char>(c)] = true;
+  return bits;
+}();
 
-constexpr bool is_forbidden_domain_byte(unsigned char c) {
-  return is_forbidden_host_byte(c) || c <= 0x1F || c == '%' || c == 0x7F;
-}
+// The forbidden domain code points: the above, C0 controls, "%" and DEL.
+constexpr std::array<bool, 256> kForbiddenDomainBytes = [] {
+  std::array<bool, 256> bits = kForbiddenHostBytes;
+  for (int c = 0; c <= 0x1F; ++c) bits[static_cast<std::size_t>(c)] = true;
+  bits['%'] = bits[0x7F] = true;
+  return bits;
+}();
+
+constexpr bool is_forbidden_host_byte(unsigned char c) { return kForbiddenHostBytes[c]; }
+constexpr bool is_forbidden_domain_byte(unsigned char c) { return kForbiddenDomainBytes[c]; }
 
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -264,45 +256,57 @@ constexpr std::uint32_t kIgnoredIdnaErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERR
                                              UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
                                              UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
-std::expected<std::string, Failure> domain_to_ascii(std::string_view domain) {
-  // An ASCII domain is only lower-cased, whatever ToASCII would say about
-  // its labels (an invalid "xn--" label included): browsers accept those.
-  if (std::ranges::all_of(domain, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    std::string out(domain);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-  }
+// Domain to ASCII through UTS #46, for a domain with a byte beyond ASCII.
+std::expected<void, Failure> unicode_domain_to_ascii(std::string_view domain, std::string& out) {
   const UIDNA* idna = uts46();
   if (idna == nullptr || domain.size() > INT32_MAX / 4 || !is_valid_utf8(domain)) {
     return std::unexpected(Failure::InvalidDomain);
   }
-  std::string out(std::max<std::size_t>(domain.size() * 2, 64), '\0');
+  out.resize(std::max<std::size_t>(domain.size() * 2, 64));
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
     int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
                                             static_cast<int32_t>(out.size()), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-      out.assign(static_cast<std::size_t>(length), '\0');
+      out.resize(static_cast<std::size_t>(length));
       continue;
     }
     if (U_FAILURE(status) || (info.errors & ~kIgnoredIdnaErrors) != 0) {
       return std::unexpected(Failure::InvalidDomain);
     }
     out.resize(static_cast<std::size_t>(length));
-    return out;
+    return {};
   }
   return std::unexpected(Failure::InvalidDomain);
 }
 
+// Domain to ASCII into `out`, for a domain with an escape or a byte beyond
+// ASCII. A domain that is ASCII once decoded is only lower-cased, whatever
+// ToASCII would say about its labels (an invalid "xn--" label included):
+// browsers accept those.
+std::expected<void, Failure> domain_to_ascii(std::string_view input, std::string& out) {
+  std::string decoded = percent_decode(input);
+  if (std::ranges::all_of(decoded, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.resize(decoded.size());
+    std::ranges::transform(decoded, out.begin(), ascii_lower);
+    return {};
+  }
+  return unicode_domain_to_ascii(decoded, out);
+}
+
 }  // namespace
 
-std::expected<std::string, Failure> parse_host(std::string_view input, bool is_opaque) {
+std::expected<void, Failure> parse_host(std::string_view input, bool is_opaque, std::string& out) {
+  out.clear();
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return std::unexpected(Failure::InvalidIpv6Address);
     auto address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return std::unexpected(Failure::InvalidIpv6Address);
-    return "[" + serialize_ipv6(*address) + "]";
+    out.push_back('[');
+    out += serialize_ipv6(*address);
+    out.push_back(']');
+    return {};
   }
   if (is_opaque) {
     for (char c : input) {
@@ -310,29 +314,32 @@ std::expected<std::string, Failure> parse_host(std::string_view input, bool is_o
         return std::unexpected(Failure::InvalidDomainCharacter);
       }
     }
-    std::string out;
     percent_encode(out, input, kC0ControlSet);
-    return out;
+    return {};
   }
-  std::string decoded;
-  if (input.find('%') != std::string_view::npos) {
-    decoded = percent_decode(input);
-    input = decoded;
+  // ASCII without escapes, the common case: lower-cased and checked in one pass.
+  out.resize(input.size());
+  bool forbidden = false;
+  std::size_t i = 0;
+  for (; i < input.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(input[i]);
+    if (byte >= 0x80 || byte == '%') break;
+    out[i] = ascii_lower(static_cast<char>(byte));
+    forbidden |= is_forbidden_domain_byte(byte);
   }
-  auto ascii = domain_to_ascii(input);
-  if (!ascii) return ascii;
-  if (ascii->empty()) return std::unexpected(Failure::EmptyHost);
-  for (char c : *ascii) {
-    if (is_forbidden_domain_byte(static_cast<unsigned char>(c))) {
-      return std::unexpected(Failure::InvalidDomainCharacter);
-    }
+  if (i < input.size()) {
+    if (auto ascii = domain_to_ascii(input, out); !ascii) return ascii;
+    forbidden =
+        std::ranges::any_of(out, [](char c) { return is_forbidden_domain_byte(static_cast<unsigned char>(c)); });
   }
-  if (ends_in_a_number(*ascii)) {
-    auto ipv4 = parse_ipv4(*ascii);
+  if (out.empty()) return std::unexpected(Failure::EmptyHost);
+  if (forbidden) return std::unexpected(Failure::InvalidDomainCharacter);
+  if (ends_in_a_number(out)) {
+    auto ipv4 = parse_ipv4(out);
     if (!ipv4) return std::unexpected(Failure::InvalidIpv4Address);
-    return serialize_ipv4(*ipv4);
+    out = serialize_ipv4(*ipv4);
   }
-  return ascii;
+  return {};
 }
 
 }  // namespace quillory::url::detail

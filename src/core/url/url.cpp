@@ -6,7 +6,11 @@
 // parser, so the result is the same. A path is kept serialized ("/" before
 // each segment) while it is built; shortening cuts at the last "/".
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "core/url/encoding.h"
 #include "core/url/url.h"
@@ -41,6 +45,7 @@ constexpr std::size_t kKeptCapacity = 64 * 1024;
 
 constexpr bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
+constexpr bool is_scheme_byte(int c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.'; }
 constexpr char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); }
 
 // The default port of a special scheme; -1 for file (special, no port); -2
@@ -68,6 +73,44 @@ bool iequals(std::string_view a, std::string_view lower) {
   if (a.size() != lower.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (to_lower(static_cast<unsigned char>(a[i])) != lower[i]) return false;
+  }
+  return true;
+}
+
+// Bytes that end a run the parser skips over.
+struct ByteSet {
+  std::array<bool, 256> bits{};
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (char b : bytes) bits[static_cast<unsigned char>(b)] = true;
+  }
+};
+constexpr ByteSet kAuthorityStops("@/?#");
+constexpr ByteSet kSpecialAuthorityStops("@/?#\\");
+constexpr ByteSet kHostStops(":/?#[]");
+constexpr ByteSet kSpecialHostStops(":/?#[]\\");
+// What ends a path segment, and what the path set encodes, together.
+constexpr detail::EncodeSet kSegmentSet = detail::kPathSet.with("/?#");
+constexpr detail::EncodeSet kSpecialSegmentSet = kSegmentSet.with("\\");
+
+// The first index from `from` on whose byte is in `stops`, or the input's size.
+std::size_t find_byte(std::string_view input, std::size_t from, const ByteSet& stops) {
+  while (from < input.size() && !stops.bits[static_cast<unsigned char>(input[from])]) ++from;
+  return from;
+}
+
+// No byte below 0x20 or above 0x7F: nothing to repair and nothing to strip.
+// Eight bytes at a time, as addresses are mostly such bytes.
+bool is_printable_ascii(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, sizeof w);
+    if (((w - kOnes * 0x20) | w) & kHighs) return false;
+  }
+  for (; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x20 || b >= 0x80) return false;
   }
   return true;
 }
@@ -119,10 +162,6 @@ struct Part {
     present = value.has_value();
     text.assign(value.value_or(std::string_view()));
   }
-  void take(std::string&& value) {
-    present = true;
-    text = std::move(value);
-  }
 };
 
 }  // namespace
@@ -161,10 +200,12 @@ struct Builder {
     path.resize(path.rfind('/'));
   }
 
-  // Back to a new URL record, keeping small buffers for the next parse on this thread.
-  void clear() {
+  // Back to a new URL record, keeping small buffers for the next parse on
+  // this thread. Only a long input (`release`) can have grown one past the
+  // size worth keeping.
+  void clear(bool release) {
     for (std::string* text : {&scheme, &username, &password, &host.text, &path, &query.text, &fragment.text}) {
-      if (text->capacity() > kKeptCapacity) {
+      if (release && text->capacity() > kKeptCapacity) {
         std::string().swap(*text);
       } else {
         text->clear();
@@ -177,52 +218,74 @@ struct Builder {
   }
 
   std::expected<Url, Failure> finish() const {
-    Url url;
-    std::string& h = url.href_;
-    h.reserve(scheme.size() + username.size() + password.size() + host.text.size() + path.size() + query.text.size() +
-              fragment.text.size() + 16);
-    h += scheme;
-    url.scheme_end_ = static_cast<std::uint32_t>(h.size());
-    h += ':';
+    char port_text[8];
+    std::size_t port_length = 0;
+    if (host && port)
+      port_length = static_cast<std::size_t>(std::to_chars(port_text, port_text + 8, *port).ptr - port_text);
+    const bool userinfo = !username.empty() || !password.empty();
+    // "/." keeps a path that starts with an empty segment from reading as a host.
+    const bool dot_slash = !host && !opaque && path.size() > 1 && path[0] == '/' && path[1] == '/';
+    // The exact length first: the text is then written in one allocation.
+    std::size_t length = scheme.size() + 1 + (dot_slash ? 2 : 0) + path.size();
     if (host) {
-      h += "//";
-      url.username_start_ = static_cast<std::uint32_t>(h.size());
-      h += username;
-      url.username_end_ = static_cast<std::uint32_t>(h.size());
-      if (!password.empty()) h += ':';
-      url.password_start_ = static_cast<std::uint32_t>(h.size());
-      h += password;
-      url.password_end_ = static_cast<std::uint32_t>(h.size());
-      if (!username.empty() || !password.empty()) h += '@';
-      url.host_start_ = static_cast<std::uint32_t>(h.size());
-      h += host.text;
-      url.host_end_ = static_cast<std::uint32_t>(h.size());
-      if (port) {
-        h += ':';
-        h += std::to_string(*port);
-        url.port_ = *port;
+      length += 2 + username.size() + (password.empty() ? 0 : 1 + password.size()) + (userinfo ? 1 : 0) +
+                host.text.size() + (port ? 1 + port_length : 0);
+    }
+    if (query) length += 1 + query.text.size();
+    if (fragment) length += 1 + fragment.text.size();
+    if (length >= kMaxLength) return std::unexpected(Failure::Overflow);
+
+    Url url;
+    url.href_.resize_and_overwrite(length, [&](char* const text, std::size_t) {
+      char* at = text;
+      auto put = [&at](std::string_view part) {
+        std::memcpy(at, part.data(), part.size());
+        at += part.size();
+      };
+      auto offset = [&at, text] { return static_cast<std::uint32_t>(at - text); };
+      put(scheme);
+      url.scheme_end_ = offset();
+      put(":");
+      if (host) {
+        put("//");
+        url.username_start_ = offset();
+        put(username);
+        url.username_end_ = offset();
+        if (!password.empty()) put(":");
+        url.password_start_ = offset();
+        put(password);
+        url.password_end_ = offset();
+        if (userinfo) put("@");
+        url.host_start_ = offset();
+        put(host.text);
+        url.host_end_ = offset();
+        if (port) {
+          put(":");
+          put(std::string_view(port_text, port_length));
+          url.port_ = *port;
+        }
+      } else {
+        url.username_start_ = url.username_end_ = offset();
+        url.password_start_ = url.password_end_ = url.username_start_;
+        if (dot_slash) put("/.");
       }
-    } else {
-      url.username_start_ = url.username_end_ = static_cast<std::uint32_t>(h.size());
-      url.password_start_ = url.password_end_ = url.username_start_;
-      // "/." keeps a path that starts with an empty segment from reading as a host.
-      if (!opaque && path.size() > 1 && path[0] == '/' && path[1] == '/') h += "/.";
-    }
-    url.path_start_ = static_cast<std::uint32_t>(h.size());
-    h += path;
-    url.path_end_ = static_cast<std::uint32_t>(h.size());
+      url.path_start_ = offset();
+      put(path);
+      url.path_end_ = offset();
+      if (query) {
+        put("?");
+        url.query_start_ = offset();
+        put(query.text);
+      }
+      if (fragment) {
+        put("#");
+        url.fragment_start_ = offset();
+        put(fragment.text);
+      }
+      // Not the second argument: libstdc++ 12 passes the capacity there.
+      return length;
+    });
     url.opaque_path_ = opaque;
-    if (query) {
-      h += '?';
-      url.query_start_ = static_cast<std::uint32_t>(h.size());
-      h += query.text;
-    }
-    if (fragment) {
-      h += '#';
-      url.fragment_start_ = static_cast<std::uint32_t>(h.size());
-      h += fragment.text;
-    }
-    if (h.size() >= kMaxLength) return std::unexpected(Failure::Overflow);
     return url;
   }
 };
@@ -310,12 +373,13 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
   while (last > first && static_cast<unsigned char>(raw[last - 1]) <= 0x20) --last;
   std::string_view input = raw.substr(first, last - first);
   std::string owned;
-  if (!detail::is_valid_utf8(input)) {
+  const bool printable = is_printable_ascii(input);
+  if (!printable && !detail::is_valid_utf8(input)) {
     owned = detail::repair_utf8(input);
     input = owned;
   }
-  if (input.find('\t') != std::string_view::npos || input.find('\n') != std::string_view::npos ||
-      input.find('\r') != std::string_view::npos) {
+  if (!printable && (input.find('\t') != std::string_view::npos || input.find('\n') != std::string_view::npos ||
+                     input.find('\r') != std::string_view::npos)) {
     std::string stripped;
     stripped.reserve(input.size());
     for (char c : input) {
@@ -328,12 +392,12 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
   // One builder per thread, reused so that its buffers need no new memory.
   thread_local Builder scratch;
-  Builder& url = scratch;
-  url.clear();
+  Builder& url = scratch;  // left clear by the previous parse
   struct ClearOnExit {
     Builder& builder;
-    ~ClearOnExit() { builder.clear(); }
-  } clear_on_exit{url};
+    bool release;
+    ~ClearOnExit() { builder.clear(release); }
+  } clear_on_exit{url, input.size() > kKeptCapacity / 4};
   State state = State::SchemeStart;
   std::ptrdiff_t start = 0;  // where the scheme, authority or host text begins in `input`
   // The path segment being read is written straight into url.path, from this
@@ -365,8 +429,9 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         break;
 
       case State::Scheme:
-        if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-          // part of the scheme, read at the ":"
+        if (is_scheme_byte(c)) {
+          // Part of the scheme, read at the ":".
+          while (p + 1 < n && is_scheme_byte(static_cast<unsigned char>(input[static_cast<std::size_t>(p + 1)]))) ++p;
         } else if (c == ':') {
           url.set_scheme(slice(start, p));
           if (url.is_file()) {
@@ -483,12 +548,8 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
       case State::Authority:
         if (c != kEof && c != '@' && c != '/' && c != '?' && c != '#' && !(url.special() && c == '\\')) {
           // Skip to the next byte that matters.
-          std::ptrdiff_t q = p + 1;
-          for (; q < n; ++q) {
-            char b = input[static_cast<std::size_t>(q)];
-            if (b == '@' || b == '/' || b == '?' || b == '#' || (b == '\\' && url.special())) break;
-          }
-          p = q - 1;
+          const ByteSet& stops = url.special() ? kSpecialAuthorityStops : kAuthorityStops;
+          p = static_cast<std::ptrdiff_t>(find_byte(input, static_cast<std::size_t>(p) + 1, stops)) - 1;
         } else if (c == '@') {
           std::string& target = password_token_seen ? url.password : url.username;
           if (at_sign_seen) target += "%40";
@@ -516,25 +577,21 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
       case State::Host:
         if (c != kEof && c != ':' && c != '/' && c != '?' && c != '#' && c != '[' && c != ']' &&
             !(url.special() && c == '\\')) {
-          std::ptrdiff_t q = p + 1;
-          for (; q < n; ++q) {
-            char b = input[static_cast<std::size_t>(q)];
-            if (b == ':' || b == '/' || b == '?' || b == '#' || b == '[' || b == ']' || (b == '\\' && url.special())) {
-              break;
-            }
-          }
-          p = q - 1;
+          const ByteSet& stops = url.special() ? kSpecialHostStops : kHostStops;
+          p = static_cast<std::ptrdiff_t>(find_byte(input, static_cast<std::size_t>(p) + 1, stops)) - 1;
         } else if (c == ':' && !inside_brackets) {
           if (p == start) return std::unexpected(Failure::EmptyHost);
-          auto host = detail::parse_host(slice(start, p), !url.special());
-          if (!host) return std::unexpected(host.error());
-          url.host.take(std::move(*host));
+          url.host.start();
+          if (auto host = detail::parse_host(slice(start, p), !url.special(), url.host.text); !host) {
+            return std::unexpected(host.error());
+          }
           state = State::Port;
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
           if (url.special() && p == start) return std::unexpected(Failure::EmptyHost);
-          auto host = detail::parse_host(slice(start, p), !url.special());
-          if (!host) return std::unexpected(host.error());
-          url.host.take(std::move(*host));
+          url.host.start();
+          if (auto host = detail::parse_host(slice(start, p), !url.special(), url.host.text); !host) {
+            return std::unexpected(host.error());
+          }
           state = State::PathStart;
           --p;
         } else if (c == '[') {
@@ -630,10 +687,9 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
             url.host.start();
             state = State::PathStart;
           } else {
-            auto host = detail::parse_host(text, false);
-            if (!host) return std::unexpected(host.error());
-            if (*host == "localhost") host->clear();
-            url.host.take(std::move(*host));
+            url.host.start();
+            if (auto host = detail::parse_host(text, false, url.host.text); !host) return std::unexpected(host.error());
+            if (url.host.text == "localhost") url.host.text.clear();
             state = State::PathStart;
           }
         }
@@ -656,45 +712,56 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         break;
 
       case State::Path:
-        if (c == kEof || c == '/' || (url.special() && c == '\\') || c == '?' || c == '#') {
-          const bool slash = c == '/' || (url.special() && c == '\\');
-          if (segment == std::string::npos) {
-            segment = url.path.size();
-            url.path.push_back('/');
+        // Segment after segment, until the query, the fragment or the end.
+        for (int d = c;;) {
+          if (d == kEof || d == '/' || (url.special() && d == '\\') || d == '?' || d == '#') {
+            const bool slash = d == '/' || (url.special() && d == '\\');
+            if (segment == std::string::npos) {
+              segment = url.path.size();
+              url.path.push_back('/');
+            }
+            const std::string_view text = std::string_view(url.path).substr(segment + 1);
+            if (is_double_dot(text)) {
+              url.path.resize(segment);
+              url.shorten();
+              if (!slash) url.path.push_back('/');
+            } else if (is_single_dot(text)) {
+              url.path.resize(segment);
+              if (!slash) url.path.push_back('/');
+            } else if (url.is_file() && segment == 0 && is_windows_drive_letter(text)) {
+              url.path[2] = ':';
+            }
+            segment = std::string::npos;
+            if (d == '?') {
+              url.query.start();
+              state = State::Query;
+              break;
+            }
+            if (d == '#') {
+              url.fragment.start();
+              state = State::Fragment;
+              break;
+            }
+            if (d == kEof) break;
+            d = at(++p);
+          } else {
+            // The rest of the segment in one go, encoded as it is copied.
+            if (segment == std::string::npos) {
+              segment = url.path.size();
+              url.path.push_back('/');
+            }
+            const detail::EncodeSet& ends_or_escapes = url.special() ? kSpecialSegmentSet : kSegmentSet;
+            auto from = static_cast<std::size_t>(p);
+            for (;;) {
+              const std::size_t i = detail::find_in_set(input, from, ends_or_escapes);
+              url.path.append(input.substr(from, i - from));
+              p = static_cast<std::ptrdiff_t>(i);
+              d = at(p);
+              if (d == kEof || d == '/' || d == '?' || d == '#' || (d == '\\' && url.special())) break;
+              detail::percent_encode_byte(url.path, static_cast<unsigned char>(d));
+              from = i + 1;
+            }
           }
-          const std::string_view text = std::string_view(url.path).substr(segment + 1);
-          if (is_double_dot(text)) {
-            url.path.resize(segment);
-            url.shorten();
-            if (!slash) url.path.push_back('/');
-          } else if (is_single_dot(text)) {
-            url.path.resize(segment);
-            if (!slash) url.path.push_back('/');
-          } else if (url.is_file() && segment == 0 && is_windows_drive_letter(text)) {
-            url.path[2] = ':';
-          }
-          segment = std::string::npos;
-          if (c == '?') {
-            url.query.start();
-            state = State::Query;
-          } else if (c == '#') {
-            url.fragment.start();
-            state = State::Fragment;
-          }
-        } else {
-          // The rest of the segment in one go.
-          std::ptrdiff_t end = p;
-          while (end < n) {
-            char b = input[static_cast<std::size_t>(end)];
-            if (b == '/' || b == '?' || b == '#' || (b == '\\' && url.special())) break;
-            ++end;
-          }
-          if (segment == std::string::npos) {
-            segment = url.path.size();
-            url.path.push_back('/');
-          }
-          percent_encode(url.path, slice(p, end), detail::kPathSet);
-          p = end - 1;
         }
         break;
 
