@@ -161,7 +161,7 @@ describe("the command bridge", () => {
     });
   });
 
-  test("a missing or mistyped argument is rejected naming the key and the command", async (t) => {
+  test("a missing or mistyped argument is rejected naming the key and the command", async () => {
     const cases = [
       [
         { cmd: "detect_content", args: {} },
@@ -181,21 +181,12 @@ describe("the command bridge", () => {
       ],
     ];
     for (const [message, expected] of cases) {
-      const answer = await app.bridge(message);
-      if (!answer.ok && answer.error === `Command ${message.cmd} not found`) {
-        t.diagnostic(`${message.cmd} is not in the command table yet`);
-        continue;
-      }
-      assert.deepEqual(answer, { ok: false, error: expected }, message.cmd);
+      assert.deepEqual(await app.bridge(message), { ok: false, error: expected }, message.cmd);
     }
   });
 
-  test("an async command answers through the worker pool", async (t) => {
+  test("an async command answers through the worker pool", async () => {
     const answer = await app.bridge({ cmd: "ai_check_available", args: {} });
-    if (!answer.ok && answer.error === "Command ai_check_available not found") {
-      t.skip("ai_check_available is not in the command table yet");
-      return;
-    }
     assert.equal(answer.ok, true);
     assert.equal(typeof answer.value, "boolean");
   });
