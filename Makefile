@@ -24,7 +24,8 @@ run: build
 test: build asan
 	@scripts/run-tests
 
-# The core's suites again under AddressSanitizer and UBSan (no shell, no app).
+# The C++ suites again under AddressSanitizer and UBSan: the core and the
+# platform-free shell core (no GTK backend, no app).
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DQUILLORY_SANITIZE=ON -DQUILLORY_SHELL=OFF -DQUILLORY_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(ASAN_BUILD)
