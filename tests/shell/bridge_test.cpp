@@ -266,18 +266,21 @@ TEST_F(BridgeTest, OpenerOpensOnlyWebMailAndPhoneAddresses) {
     bool ok;
     const char* text;
   };
-  for (const Case& c : std::initializer_list<Case>{
-           {"https://example.com/a?b=1", true, "null"},
-           {"mailto:a@example.com", true, "null"},
-           {"tel:+15551234567", true, "null"},
-           {"https://unreachable.example/", false, "Failed to open: no handler"},
-           {"file:///etc/passwd", false,
-            R"(Refusing to open "file:///etc/passwd": only http, https, mailto and tel addresses are opened)"},
-           {"quillory://app/index.html", false,
-            R"(Refusing to open "quillory://app/index.html": only http, https, mailto and tel addresses are opened)"},
-           {"x-terminal:run", false,
-            R"(Refusing to open "x-terminal:run": only http, https, mailto and tel addresses are opened)"},
-       }) {
+  for (
+      const Case& c : std::initializer_list<Case>{
+          {"https://example.com/a?b=1", true, "null"},
+          {"mailto:a@example.com", true, "null"},
+          {"tel:+15551234567", true, "null"},
+          {"https://unreachable.example/", false, "Failed to open: no handler"},
+          {"file:///etc/passwd", false,
+           R"(Refusing to open "file:///etc/passwd": only http, https, mailto and tel addresses are opened)"},
+          {"quillory://app/index.html", false,
+           R"(Refusing to open "quillory://app/index.html": only http, https, mailto and tel addresses are opened)"},
+          {"x-terminal:run", false,
+           R"(Refusing to open "x-terminal:run": only http, https, mailto and tel addresses are opened)"},
+          {"file:///aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false,
+           R"(Refusing to open "file:///aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…": only http, https, mailto and tel addresses are opened)"},
+      }) {
     json::Value message = json::Object{{"cmd", "shell:opener.open"}, {"args", json::Object{{"url", c.url}}}};
     Answer answer = send_now(json::write(message));
     EXPECT_EQ(answer.ok, c.ok) << c.url;
