@@ -3,12 +3,13 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 # The tests of the threaded code: the shell core (worker pool, bridge) and the
 # core's tables built on first use from several threads.
 TSAN_TESTS ?= shell_tests detect_concurrency_tests
 
-.PHONY: run test build deps ui native asan tsan test-core test-ui test-e2e bench format clean
+.PHONY: run test build deps ui native asan tsan fuzz test-core test-ui test-e2e bench format clean
 
 deps:
 	@scripts/install-deps
@@ -39,6 +40,10 @@ tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DQUILLORY_TSAN=ON -DQUILLORY_SHELL=OFF -DQUILLORY_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(TSAN_BUILD) --target $(TSAN_TESTS)
 
+# Builds the libFuzzer targets (clang) and runs each for FUZZ_SECONDS.
+fuzz: deps
+	@scripts/run-fuzz --seconds $(FUZZ_SECONDS)
+
 test-core: native
 	ctest --test-dir $(BUILD) --output-on-failure
 
@@ -56,4 +61,4 @@ format: deps
 	@scripts/check-format --fix
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) ui/dist
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-fuzz ui/dist
