@@ -1,7 +1,9 @@
 // Hostile messages from the page: a helper defined in the page builds each
 // message there (so that 100 MB never crosses WebDriver) and posts it; the
 // tests compare how each settled with the refusal expected.
+import { after, before } from "node:test";
 import assert from "node:assert/strict";
+import { isAlive, launchApp } from "./app.mjs";
 
 const ID_ALPHABET = /^[_\-0-9a-zA-Z]{21}$/;
 export const NOT_AN_OBJECT = "Invalid bridge message: expected an object {cmd, args}";
@@ -28,9 +30,23 @@ const POST = `
     },
   };`;
 
-export async function installPoster(app) {
+async function installPoster(app) {
   await app.driver.manage().setTimeouts({ script: 300_000 });
   await app.evaluate(POST);
+}
+
+// The suite's app, with the helper in its page: started before the tests,
+// stopped after them. Read `.app` inside a test.
+export function hostileApp() {
+  const session = { app: null };
+  before(async () => {
+    session.app = await launchApp();
+    await installPoster(session.app);
+  });
+  after(async () => {
+    await session.app?.stop();
+  });
+  return session;
 }
 
 // Sends each case's message (h is the page's helper) and checks that the app
@@ -48,7 +64,7 @@ export async function sendAll(app, cases) {
 
 // The refusals expected, [what, message, refusal or its alternatives], taking
 // whichever alternative came.
-export const refusals = (cases, seen) =>
+const refusals = (cases, seen) =>
   cases.map(([what, , error], i) => [
     what,
     {
@@ -56,3 +72,12 @@ export const refusals = (cases, seen) =>
       error: Array.isArray(error) && error.includes(seen[i][1].error) ? seen[i][1].error : error,
     },
   ]);
+
+// Sends every case and expects its refusal; nothing may reach the desktop's
+// browser, and the app keeps running.
+export async function assertAllRefused(app, cases) {
+  const seen = await sendAll(app, cases);
+  assert.deepEqual(seen, refusals(cases, seen));
+  assert.deepEqual(app.openedUris(), [], "nothing reached the desktop's browser");
+  assert.ok(isAlive(app.pid), "the app keeps running");
+}

@@ -1,16 +1,13 @@
 // A compromised page sends the bridge what it likes. Every hostile message is
 // refused with a clear reason, nothing reaches the desktop's browser, and the
 // app keeps answering.
-import { after, before, test } from "node:test";
-import assert from "node:assert/strict";
-import { isAlive, launchApp } from "../support/app.mjs";
+import { test } from "node:test";
 import {
   NOT_AN_OBJECT,
+  assertAllRefused,
   atColumn,
-  installPoster,
+  hostileApp,
   refused,
-  refusals,
-  sendAll,
 } from "../support/hostile.mjs";
 
 // [what, the message as a page expression (h is the page's helper), the refusal]
@@ -23,6 +20,7 @@ const CASES = [
     "an object that holds itself",
     `(() => { const o = { cmd: "generate_id" }; o.args = o; return o; })()`,
     NOT_AN_OBJECT,
+    assertAllRefused,
   ],
   ["an empty object", `{}`, "Invalid bridge message: cmd must be a string"],
   ["no command", `{ args: {} }`, "Invalid bridge message: cmd must be a string"],
@@ -132,18 +130,8 @@ const CASES = [
   ],
 ];
 
-let app;
-before(async () => {
-  app = await launchApp();
-  await installPoster(app);
-});
-after(async () => {
-  await app?.stop();
-});
+const session = hostileApp();
 
 test("hostile messages are refused with a clear reason, and the app answers after each", async () => {
-  const seen = await sendAll(app, CASES);
-  assert.deepEqual(seen, refusals(CASES, seen));
-  assert.deepEqual(app.openedUris(), [], "nothing reached the desktop's browser");
-  assert.ok(isAlive(app.pid), "the app keeps running");
+  await assertAllRefused(session.app, CASES);
 });
