@@ -11,6 +11,11 @@ const MODEL_PORT = 11434;
 let app;
 let server;
 
+// The port is the machine's: other apps on it (another test run's, say)
+// probe it too, so a test counts only the generate requests it sent itself.
+const generateRequestsWith = (marker) =>
+  server.requests.filter((r) => r.path === "/api/generate" && r.body.includes(marker)).length;
+
 // Another suite may hold the port for a moment; wait for it rather than fail at once.
 async function startStandIn() {
   return waitFor(() => startModelServer({ port: MODEL_PORT }).catch(() => null), {
@@ -43,7 +48,7 @@ describe("the AI commands with the model server running", () => {
     assert.deepEqual(answer, { ok: true, value: "A greeting in JSON." });
 
     const sent = server.requests
-      .filter((r) => r.path === "/api/generate")
+      .filter((r) => r.path === "/api/generate" && r.body.includes("hello"))
       .map((r) => JSON.parse(r.body));
     assert.deepEqual(sent, [
       {
@@ -57,21 +62,21 @@ describe("the AI commands with the model server running", () => {
   });
 
   test("a search entry keyed contentType is refused before anything is sent", async () => {
-    const before = server.requests.length;
+    const query = "a search that must not reach the server";
     const answer = await app.bridge({
       cmd: "ai_search",
-      args: { query: "q", entries: [{ id: "a1", preview: "p", contentType: "text" }] },
+      args: { query, entries: [{ id: "a1", preview: "p", contentType: "text" }] },
     });
     assert.equal(answer.ok, false);
     assert.match(answer.error, /entries/);
     assert.match(answer.error, /ai_search/);
-    assert.equal(server.requests.length, before);
+    assert.equal(generateRequestsWith(query), 0);
   });
 
-  // Five summaries that the server holds; returns how many requests it had before.
+  // Five summaries that the server holds; returns how many of them it had before.
   async function startFiveHeldSummaries() {
     server.setRules([{ path: "/api/generate", match: "slow", hold: true, response: "finally" }]);
-    const before = server.requests.length;
+    const before = generateRequestsWith("slow ");
     await app.evaluate(`
       window.__slow = [];
       for (let i = 0; i < 5; i += 1) {
@@ -97,7 +102,7 @@ describe("the AI commands with the model server running", () => {
 
   test("a sync command answers while five slow AI requests are in flight", async () => {
     const before = await startFiveHeldSummaries();
-    await waitFor(() => server.requests.length > before, {
+    await waitFor(() => generateRequestsWith("slow ") > before, {
       message: "the AI requests to reach the server",
     });
 
@@ -112,7 +117,7 @@ describe("the AI commands with the model server running", () => {
   test("five slow AI requests are at the model server at once", async () => {
     const before = await startFiveHeldSummaries();
     try {
-      await waitFor(() => server.requests.length === before + 5, {
+      await waitFor(() => generateRequestsWith("slow ") === before + 5, {
         timeout: 5_000,
         message: "five AI requests to be in flight at the model server",
       });

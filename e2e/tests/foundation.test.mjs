@@ -161,7 +161,7 @@ describe("the command bridge", () => {
     });
   });
 
-  test("a missing or mistyped argument is rejected naming the key and the command", async (t) => {
+  test("a missing or mistyped argument is rejected naming the key and the command", async () => {
     const cases = [
       [
         { cmd: "detect_content", args: {} },
@@ -181,56 +181,14 @@ describe("the command bridge", () => {
       ],
     ];
     for (const [message, expected] of cases) {
-      const answer = await app.bridge(message);
-      if (!answer.ok && answer.error === `Command ${message.cmd} not found`) {
-        t.diagnostic(`${message.cmd} is not in the command table yet`);
-        continue;
-      }
-      assert.deepEqual(answer, { ok: false, error: expected }, message.cmd);
+      assert.deepEqual(await app.bridge(message), { ok: false, error: expected }, message.cmd);
     }
   });
 
-  test("an async command answers through the worker pool", async (t) => {
+  test("an async command answers through the worker pool", async () => {
     const answer = await app.bridge({ cmd: "ai_check_available", args: {} });
-    if (!answer.ok && answer.error === "Command ai_check_available not found") {
-      t.skip("ai_check_available is not in the command table yet");
-      return;
-    }
     assert.equal(answer.ok, true);
     assert.equal(typeof answer.value, "boolean");
-  });
-
-  test("malformed messages are rejected and the app keeps answering", async () => {
-    const refusals = await app.evaluate(`
-      const post = (m) => window.webkit.messageHandlers.quillory.postMessage(m).then(
-        (v) => "resolved " + JSON.stringify(v), (e) => e.message);
-      return [
-        await post("generate_id"),
-        await post(42),
-        await post(null),
-        await post(["generate_id", {}]),
-        await post({}),
-        await post({ cmd: 7, args: {} }),
-        await post({ cmd: "generate_id", args: [] }),
-        await post({ cmd: "generate_id", args: "x" }),
-        await post({ cmd: "\\ud800", args: {} }),
-        await post({ cmd: "generate_id", args: { text: "\\udc00" } }),
-      ];`);
-    const notAnObject = "Invalid bridge message: expected an object {cmd, args}";
-    assert.deepEqual(refusals.slice(0, 8), [
-      notAnObject,
-      notAnObject,
-      notAnObject,
-      notAnObject,
-      "Invalid bridge message: cmd must be a string",
-      "Invalid bridge message: cmd must be a string",
-      "Invalid arguments for command generate_id: expected a JSON object",
-      "Invalid arguments for command generate_id: expected a JSON object",
-    ]);
-    // Lone surrogates have no UTF-8 form: refused by the JSON reader, never a crash.
-    assert.match(refusals[8], /^Invalid bridge message: .* at line 1 column \d+$/);
-    assert.match(refusals[9], /^Invalid bridge message: .* at line 1 column \d+$/);
-    assert.match((await app.bridge({ cmd: "generate_id", args: {} })).value, ID_ALPHABET);
   });
 
   test("window services answer from the shell", async () => {

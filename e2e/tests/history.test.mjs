@@ -2,13 +2,12 @@
 // the main window, are recognised, masked when secret, copied back (with a
 // warning before a secret reaches a chat application), transformed, and
 // reached from the keyboard.
-import { after, afterEach, before, describe } from "node:test";
+import { after, afterEach, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { launchApp } from "../support/app.mjs";
 import { copyText, readClipboard, waitForClipboard } from "../support/clipboard.mjs";
 import { startOtherApp } from "../support/otherApps.mjs";
 import { Key, MainWindow } from "../support/pages.mjs";
-import { missingService, missingXClient, storyNeeding } from "../support/pending.mjs";
 import { waitFor } from "../support/wait.mjs";
 
 // Shaped like a GitHub personal access token: "ghp_" and 36 letters and digits.
@@ -22,10 +21,6 @@ const FORMATTED_JSON = '{\n  "age": 36,\n  "name": "Ada"\n}';
 
 let app;
 let window;
-let clipboardMissing = null;
-// Every story here starts with a copy in another application.
-const story = storyNeeding(() => [clipboardMissing]);
-const storyWithSlack = storyNeeding(() => [clipboardMissing, missingXClient()]);
 
 // Copies in another application and waits for the entry to be listed.
 async function copyAndWaitForEntry(text) {
@@ -39,7 +34,6 @@ before(async () => {
   app = await launchApp();
   window = new MainWindow(app);
   await window.waitUntilReady();
-  clipboardMissing = await missingService(app, "shell:clipboard.readText");
 });
 after(async () => {
   await app?.stop();
@@ -54,7 +48,7 @@ afterEach(async () => {
 });
 
 describe("copying in other applications", () => {
-  story("three copied texts appear newest first with their badges and numbers", async () => {
+  test("three copied texts appear newest first with their badges and numbers", async () => {
     await window.waitFor("history-empty");
     assert.equal(await window.textOf("history-empty"), "Your clipboard history will appear here");
 
@@ -79,7 +73,7 @@ describe("copying in other applications", () => {
     assert.equal(await window.footerCount(), "3 items");
   });
 
-  story("the JSON entry reads as an object with two keys and is shown indented", async () => {
+  test("the JSON entry reads as an object with two keys and is shown indented", async () => {
     const json = await window.waitForRow((row) => row.type === "json");
     assert.equal(json.preview, "JSON Object • 2 keys");
     await window.selectRow(json.id);
@@ -89,7 +83,7 @@ describe("copying in other applications", () => {
     assert.deepEqual(preview.actions, ["Copy", "Format", "Minify", "Sort Keys"]);
   });
 
-  story("a search narrows the list and says when nothing matches", async () => {
+  test("a search narrows the list and says when nothing matches", async () => {
     await window.search("design team");
     await waitFor(async () => (await window.count()) === 1, { message: "one match" });
     assert.equal((await window.rows())[0].preview, PROSE);
@@ -104,13 +98,11 @@ describe("copying in other applications", () => {
 describe("a copied secret", () => {
   let secret;
 
-  before(
-    story.when(async () => {
-      secret = await copyAndWaitForEntry(TOKEN);
-    }),
-  );
+  before(async () => {
+    secret = await copyAndWaitForEntry(TOKEN);
+  });
 
-  story("is listed masked with SECRET and its clear text is nowhere in the page", async () => {
+  test("is listed masked with SECRET and its clear text is nowhere in the page", async () => {
     assert.equal(secret.badge, "SECRET");
     assert.equal(secret.type, "secret");
     assert.ok(!secret.preview.includes(TOKEN.slice(4, -4)), secret.preview);
@@ -124,7 +116,7 @@ describe("a copied secret", () => {
     assert.ok(!(await window.everythingInThePage()).includes(TOKEN.slice(4, -4)));
   });
 
-  story("is shown in clear only after the eye button, and masked again after it", async () => {
+  test("is shown in clear only after the eye button, and masked again after it", async () => {
     await window.selectRow(secret.id);
     await window.click("preview-reveal");
     await waitFor(async () => (await window.preview()).content === TOKEN, {
@@ -137,7 +129,7 @@ describe("a copied secret", () => {
     assert.ok(!(await window.everythingInThePage()).includes(TOKEN.slice(4, -4)));
   });
 
-  story("makes the security dashboard score 95", async () => {
+  test("makes the security dashboard score 95", async () => {
     const dashboard = await window.openSecurityDashboard();
     const figures = await dashboard.figures();
     assert.deepEqual(
@@ -163,12 +155,10 @@ describe("a copied secret", () => {
     let slack;
     const BEFORE = "the clipboard before the secret";
 
-    before(
-      storyWithSlack.when(async () => {
-        await copyAndWaitForEntry(BEFORE);
-        slack = await startOtherApp(app, "Slack");
-      }),
-    );
+    before(async () => {
+      await copyAndWaitForEntry(BEFORE);
+      slack = await startOtherApp(app, "Slack");
+    });
     after(async () => {
       await slack?.stop();
     });
@@ -181,7 +171,7 @@ describe("a copied secret", () => {
       return window.leakWarning().waitUntilOpen();
     }
 
-    storyWithSlack("asks first, and Cancel leaves the clipboard as it was", async () => {
+    test("asks first, and Cancel leaves the clipboard as it was", async () => {
       const warning = await copySecretBack();
       assert.deepEqual(warning, {
         title: "Security Warning",
@@ -192,7 +182,7 @@ describe("a copied secret", () => {
       assert.equal(await readClipboard(app), BEFORE);
     });
 
-    storyWithSlack("Paste Anyway puts the secret on the clipboard", async () => {
+    test("Paste Anyway puts the secret on the clipboard", async () => {
       await copySecretBack();
       await window.leakWarning().pasteAnyway();
       // The confirmation lasts 1.2 s: look at it first.
@@ -204,7 +194,7 @@ describe("a copied secret", () => {
 });
 
 describe("transforming", () => {
-  story("Format on a JSON entry adds the formatted text and puts it on the clipboard", async () => {
+  test("Format on a JSON entry adds the formatted text and puts it on the clipboard", async () => {
     const json = await window.waitForRow(
       (row) => row.type === "json" && row.preview === "JSON Object • 2 keys",
     );
@@ -226,7 +216,7 @@ describe("transforming", () => {
 });
 
 describe("the keyboard", () => {
-  story("arrows move the selection and wrap around the ends", async () => {
+  test("arrows move the selection and wrap around the ends", async () => {
     const rows = await window.rows();
     await window.selectRow(rows[0].id);
     const selectedAfter = async (key) => {
@@ -248,7 +238,7 @@ describe("the keyboard", () => {
     assert.equal(await selectedAfter(Key.ARROW_DOWN), rows[0].id);
   });
 
-  story("Enter copies the selected entry and hides the window", async () => {
+  test("Enter copies the selected entry and hides the window", async () => {
     const prose = await window.waitForRow((row) => row.preview === PROSE);
     await window.selectRow(prose.id);
     await window.press(Key.ENTER);
@@ -258,7 +248,7 @@ describe("the keyboard", () => {
     assert.equal((await window.selectedRow())?.id, prose.id, "the selection outlives hiding");
   });
 
-  story("Escape hides the window, which comes back as it was", async () => {
+  test("Escape hides the window, which comes back as it was", async () => {
     const before = await window.count();
     await window.press(Key.ESCAPE);
     await window.waitUntilShown(false);
@@ -270,7 +260,7 @@ describe("the keyboard", () => {
 describe("the look", () => {
   // Kept as test artefacts (e2e/artifacts/main-light.png, main-dark.png) for a person to look at.
   for (const theme of ["light", "dark"]) {
-    story(`the main window in the ${theme} theme`, async () => {
+    test(`the main window in the ${theme} theme`, async () => {
       const settings = await window.openSettings();
       await settings.goTo("appearance");
       await settings.click(`theme-${theme}`);

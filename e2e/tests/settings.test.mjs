@@ -1,6 +1,6 @@
 // The settings window, the "Power Tools" drawer and the AI panel as a user
 // meets them, with the model-server stand-in on the port the app always uses.
-import { after, afterEach, before, describe } from "node:test";
+import { after, afterEach, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
@@ -8,7 +8,6 @@ import { launchApp } from "../support/app.mjs";
 import { copyText } from "../support/clipboard.mjs";
 import { Key, MainWindow } from "../support/pages.mjs";
 import { startStandIn, stopAndHoldPort } from "../support/modelServer.mjs";
-import { missingService, storyNeeding } from "../support/pending.mjs";
 import { waitFor } from "../support/wait.mjs";
 
 const IMPROVE_INSTRUCTION =
@@ -21,10 +20,6 @@ let server;
 // While the model server is "stopped", its port is held shut.
 let shutPort = null;
 let window;
-const missing = { clipboard: null, autostart: null };
-const story = storyNeeding(() => []);
-const storyWithClipboard = storyNeeding(() => [missing.clipboard]);
-const storyWithAutostart = storyNeeding(() => [missing.autostart]);
 
 async function stopModelServer() {
   if (!server) return;
@@ -65,8 +60,6 @@ before(async () => {
   app = await launchApp();
   window = new MainWindow(app);
   await window.waitUntilReady();
-  missing.clipboard = await missingService(app, "shell:clipboard.readText");
-  missing.autostart = await missingService(app, "shell:autostart.get");
 });
 after(async () => {
   await app?.stop();
@@ -81,7 +74,7 @@ afterEach(async () => {
 });
 
 describe("the settings dialog", () => {
-  story("the Settings button opens it on the General page with the current values", async () => {
+  test("the Settings button opens it on the General page with the current values", async () => {
     const settings = await window.openSettings();
     assert.equal(await settings.currentPage(), "general");
     assert.equal(await settings.description("setting-history-size"), "Keep up to 500 items");
@@ -98,7 +91,7 @@ describe("the settings dialog", () => {
     await settings.close();
   });
 
-  story("Escape closes it and leaves the main window shown", async () => {
+  test("Escape closes it and leaves the main window shown", async () => {
     const settings = await window.openSettings();
     await settings.press(Key.ESCAPE);
     await settings.waitFor("settings-dialog", { shown: false });
@@ -109,7 +102,7 @@ describe("the settings dialog", () => {
     });
   });
 
-  story("it opens again on the page last shown, and a click on the veil closes it", async () => {
+  test("it opens again on the page last shown, and a click on the veil closes it", async () => {
     let settings = await window.openSettings();
     await settings.goTo("appearance");
     await settings.close();
@@ -119,7 +112,7 @@ describe("the settings dialog", () => {
     await settings.waitFor("settings-dialog", { shown: false });
   });
 
-  story("the Polling Interval slider writes through at once", async () => {
+  test("the Polling Interval slider writes through at once", async () => {
     const settings = await window.openSettings();
     await settings.goTo("general");
     await settings.slideTo("setting-polling-interval-slider", 250);
@@ -131,7 +124,7 @@ describe("the settings dialog", () => {
     await settings.close();
   });
 
-  storyWithAutostart("Launch at Login adds and removes the desktop's autostart entry", async () => {
+  test("Launch at Login adds and removes the desktop's autostart entry", async () => {
     const entry = path.join(app.env.XDG_CONFIG_HOME, "autostart", "quillory.desktop");
     const settings = await window.openSettings();
     await settings.goTo("general");
@@ -155,7 +148,7 @@ describe("the settings dialog", () => {
     await settings.close();
   });
 
-  storyWithClipboard("History Size at 100 trims a longer history at once", async () => {
+  test("History Size at 100 trims a longer history at once", async () => {
     const notes = Array.from({ length: 105 }, (_, i) => `note ${String(i + 1).padStart(3, "0")}`);
     for (const note of notes) await copyAndWaitForEntry(note);
     assert.equal(await window.footerCount(), "105 items");
@@ -178,7 +171,7 @@ describe("the settings dialog", () => {
     await window.waitForCount(100);
   });
 
-  storyWithClipboard("Clear All History on the Privacy page empties the history", async () => {
+  test("Clear All History on the Privacy page empties the history", async () => {
     if ((await window.count()) === 0) await copyAndWaitForEntry("something to clear");
     const settings = await window.openSettings();
     await settings.goTo("privacy");
@@ -188,7 +181,7 @@ describe("the settings dialog", () => {
     await window.waitFor("history-empty");
   });
 
-  story("View on GitHub opens the project's page in the desktop's browser", async () => {
+  test("View on GitHub opens the project's page in the desktop's browser", async () => {
     const settings = await window.openSettings();
     await settings.goTo("about");
     await settings.click("about-source");
@@ -200,57 +193,49 @@ describe("the settings dialog", () => {
 });
 
 describe("the Power Tools drawer and the AI panel", () => {
-  before(
-    storyWithClipboard.when(async () => {
-      await copyAndWaitForEntry(DRAFT);
-      const [row] = await window.rows();
-      await window.selectRow(row.id);
-    }),
-  );
+  before(async () => {
+    await copyAndWaitForEntry(DRAFT);
+    const [row] = await window.rows();
+    await window.selectRow(row.id);
+  });
 
-  storyWithClipboard(
-    "Control+T opens the drawer, and the AI Assistant improves the selected entry",
-    async () => {
-      server.setRules([
-        { path: "/api/generate", response: "We should meet tomorrow about the budget." },
-      ]);
-      await window.toggleToolDrawerByKeys();
-      const drawer = window.toolDrawer();
-      await drawer.waitFor("tool-drawer");
-      await drawer.choose("ai");
-      assert.equal(await drawer.title(), "AI Assistant");
+  test("Control+T opens the drawer, and the AI Assistant improves the selected entry", async () => {
+    server.setRules([
+      { path: "/api/generate", response: "We should meet tomorrow about the budget." },
+    ]);
+    await window.toggleToolDrawerByKeys();
+    const drawer = window.toolDrawer();
+    await drawer.waitFor("tool-drawer");
+    await drawer.choose("ai");
+    assert.equal(await drawer.title(), "AI Assistant");
 
-      const panel = drawer.aiPanel();
-      await panel.waitUntilAvailable();
-      const before = server.requests.length;
-      await panel.run("improve");
-      assert.deepEqual(await panel.waitForOutcome(), {
-        label: "Result",
-        text: "We should meet tomorrow about the budget.",
-      });
-      const sent = server.requests
-        .slice(before)
-        .filter((r) => r.path === "/api/generate")
-        .map((r) => JSON.parse(r.body).prompt);
-      assert.deepEqual(sent, [`${IMPROVE_INSTRUCTION}\n\n${DRAFT}`]);
-      await app.screenshot("ai-result");
-    },
-  );
+    const panel = drawer.aiPanel();
+    await panel.waitUntilAvailable();
+    const before = server.requests.length;
+    await panel.run("improve");
+    assert.deepEqual(await panel.waitForOutcome(), {
+      label: "Result",
+      text: "We should meet tomorrow about the budget.",
+    });
+    const sent = server.requests
+      .slice(before)
+      .filter((r) => r.path === "/api/generate")
+      .map((r) => JSON.parse(r.body).prompt);
+    assert.deepEqual(sent, [`${IMPROVE_INSTRUCTION}\n\n${DRAFT}`]);
+    await app.screenshot("ai-result");
+  });
 
-  storyWithClipboard(
-    "the drawer opens again on the AI Assistant, and Escape closes it",
-    async () => {
-      const drawer = window.toolDrawer();
-      await window.toggleToolDrawerByKeys();
-      await drawer.waitFor("tool-panel-ai");
-      assert.equal(await drawer.title(), "AI Assistant");
-      await drawer.press(Key.ESCAPE);
-      await drawer.waitFor("tool-drawer", { shown: false });
-      assert.equal(await window.isShown(), true);
-    },
-  );
+  test("the drawer opens again on the AI Assistant, and Escape closes it", async () => {
+    const drawer = window.toolDrawer();
+    await window.toggleToolDrawerByKeys();
+    await drawer.waitFor("tool-panel-ai");
+    assert.equal(await drawer.title(), "AI Assistant");
+    await drawer.press(Key.ESCAPE);
+    await drawer.waitFor("tool-drawer", { shown: false });
+    assert.equal(await window.isShown(), true);
+  });
 
-  storyWithClipboard("with the model server stopped, the request fails under Error", async () => {
+  test("with the model server stopped, the request fails under Error", async () => {
     const drawer = window.toolDrawer();
     await window.toggleToolDrawerByKeys();
     await drawer.waitFor("tool-panel-ai");
@@ -267,36 +252,30 @@ describe("the Power Tools drawer and the AI panel", () => {
 });
 
 describe("the AI settings page", () => {
-  story(
-    "shows the model server stopped after a re-check, with an install line that follows the model",
-    async () => {
-      await stopModelServer();
-      const settings = await window.openSettings();
-      await settings.goTo("ai");
-      await settings.click("ai-status-refresh");
-      await waitFor(
-        async () => (await settings.textOf("ai-status-title")) === "Ollama Not Running",
-        {
-          message: "the page to find the model server stopped",
-        },
-      );
-      assert.equal(
-        await settings.textOf("ai-install-line"),
-        "brew install ollama && ollama pull llama3.2:1b && ollama serve",
-      );
+  test("shows the model server stopped after a re-check, with an install line that follows the model", async () => {
+    await stopModelServer();
+    const settings = await window.openSettings();
+    await settings.goTo("ai");
+    await settings.click("ai-status-refresh");
+    await waitFor(async () => (await settings.textOf("ai-status-title")) === "Ollama Not Running", {
+      message: "the page to find the model server stopped",
+    });
+    assert.equal(
+      await settings.textOf("ai-install-line"),
+      "brew install ollama && ollama pull llama3.2:1b && ollama serve",
+    );
 
-      await settings.typeInto("setting-ollama-model-input", "qwen2.5:0.5b");
-      await waitFor(
-        async () =>
-          (await settings.textOf("ai-install-line")) ===
-          "brew install ollama && ollama pull qwen2.5:0.5b && ollama serve",
-        { message: "the install line to follow the model name" },
-      );
-      await waitForStoredSetting("ollamaModel", "qwen2.5:0.5b");
-    },
-  );
+    await settings.typeInto("setting-ollama-model-input", "qwen2.5:0.5b");
+    await waitFor(
+      async () =>
+        (await settings.textOf("ai-install-line")) ===
+        "brew install ollama && ollama pull qwen2.5:0.5b && ollama serve",
+      { message: "the install line to follow the model name" },
+    );
+    await waitForStoredSetting("ollamaModel", "qwen2.5:0.5b");
+  });
 
-  story("finds the model server again once it is back, naming the model and address", async () => {
+  test("finds the model server again once it is back, naming the model and address", async () => {
     await restartModelServer();
     const settings = await window.openSettings();
     assert.equal(await settings.currentPage(), "ai");

@@ -10,6 +10,7 @@
 
 #include "core/commands/commands.h"
 #include "core/json/json.h"
+#include "core/text/utf8.h"
 
 namespace quillory::cli {
 namespace {
@@ -57,7 +58,13 @@ json::Value arguments(std::initializer_list<std::pair<std::string_view, std::str
 
 using Printer = void (*)(const json::Value&);
 
-void print_json(const json::Value& value) { std::cout << json::write(value) << '\n'; }
+// A file given to `detect` may hold bytes that are not UTF-8, and the result
+// quotes parts of it: those become U+FFFD so that the output is still JSON.
+void print_json(const json::Value& value) {
+  std::string text = json::write(value);
+  if (!text::is_valid_utf8(text)) text = text::to_valid_utf8(text);
+  std::cout << text << '\n';
+}
 
 // Raw text, no line break added: the output is the result byte for byte.
 void print_raw_text(const json::Value& value) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text/utf8.h"
 #include "shell/navigation.h"
 
 namespace quillory::shell {
@@ -16,7 +17,8 @@ const Service* ServiceTable::find(std::string_view name) const {
 }
 
 std::string refused_uri_message(std::string_view uri) {
-  return "Refusing to open " + json::quote(uri) + ": only http, https, mailto and tel addresses are opened";
+  return "Refusing to open " + json::quote(text::shorten(uri, commands::kEchoedBytes)) +
+         ": only http, https, mailto and tel addresses are opened";
 }
 
 ServiceTable make_service_table(const Services& services) {

@@ -49,6 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"case_differs", "Echo", R"({"content":"a","transformation":"b"})", CallFailure::NotFound,
                          "Command Echo not found"},
                     Case{"empty_name", "", "{}", CallFailure::NotFound, "Command  not found"},
+                    // Only the first 64 bytes of a name are echoed.
+                    Case{"long_name", "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn", "{}",
+                         CallFailure::NotFound,
+                         "Command nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\u2026 not found"},
                     Case{"missing_key", "echo", R"({"content":"a"})", CallFailure::BadArguments,
                          "Invalid argument transformation for command echo: missing required key transformation"},
                     Case{"mistyped_key", "echo", R"({"content":1,"transformation":"b"})", CallFailure::BadArguments,

@@ -4,6 +4,7 @@
 
 #include "core/detect/parsers.h"
 #include "core/json/json.h"
+#include "support/test_data.h"
 
 namespace quillory::detect {
 namespace {
@@ -30,7 +31,7 @@ struct ColorCase {
   json::Value tailwind;
 };
 
-class ParseColorForms : public testing::TestWithParam<ColorCase> {};
+class ParseColorForms : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(ParseColorForms, HexHslaAndPaletteName) {
   json::Value record = parsed(GetParam().input);
@@ -40,7 +41,7 @@ TEST_P(ParseColorForms, HexHslaAndPaletteName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notations, ParseColorForms,
-                         testing::Values(
+                         ::testing::Values(
                              // Palette: nearest entry below a distance of 50, first of equals.
                              ColorCase{"rgb(240, 70, 70)", "#f04646", "hsla(0, 85%, 61%, 1)", "red-500"},
                              ColorCase{"#808080", "#808080", "hsla(0, 0%, 50%, 1)", "gray-500"},
@@ -118,14 +119,7 @@ TEST(ParseColor, Faults) {
 
 TEST(ParseColor, EveryNamedColour) {
   // The 148 names of the conformance data, each giving its own bytes.
-  auto file = json::parse([] {
-    std::FILE* f = std::fopen(QUILLORY_TESTDATA "/css-named-colors.json", "rb");
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; f != nullptr && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-    if (f != nullptr) std::fclose(f);
-    return text;
-  }());
+  auto file = json::parse(quillory::testing::read_test_data("css/css-named-colors.json"));
   ASSERT_TRUE(file) << file.error();
   ASSERT_EQ(file->as_object().size(), 148u);
   for (const json::Member& entry : file->as_object()) {

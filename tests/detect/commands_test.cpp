@@ -102,6 +102,16 @@ TEST(DetectCli, PrintsTheDetectionResultOfAFileOrStandardInput) {
       "\"metadata\":{\"maskedContent\":\"redis://:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022@cache:6379/0\","
       "\"secretType\":\"Redis URL\"},\"isSecret\":true,\"secretType\":\"Redis URL\","
       "\"maskedContent\":\"redis://:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022@cache:6379/0\"}\n");
+  {
+    // Found by the detect fuzz target: bytes that are not UTF-8 came out as
+    // they were, and the output was no longer JSON.
+    std::ofstream file(path, std::ios::binary);
+    file << "2001:db8::\xef"
+            "1";
+  }
+  EXPECT_EQ(run_binary("detect " + path.string()),
+            "{\"contentType\":\"text\",\"preview\":\"2001:db8::\ufffd1\",\"metadata\":{\"charCount\":12,"
+            "\"wordCount\":1},\"isSecret\":false}\n");
   std::filesystem::remove(path);
   EXPECT_EQ(run_binary("detect < /dev/null"),
             "{\"contentType\":\"text\",\"preview\":\"\",\"metadata\":null,\"isSecret\":false}\n");

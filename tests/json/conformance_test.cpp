@@ -13,6 +13,7 @@
 
 #include "core/json/json.h"
 #include "json/support.h"
+#include "support/test_data.h"
 
 namespace quillory::json {
 namespace {
@@ -27,14 +28,7 @@ std::string read_bytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<fs::path> corpus() {
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(QUILLORY_TESTDATA) / "json" / "test_parsing")) {
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
+std::vector<fs::path> corpus() { return quillory::testing::test_data_files("json/test_parsing"); }
 
 Result<Value> parse_exact(const std::string& bytes) {
   auto buffer = std::make_unique<char[]>(bytes.size());

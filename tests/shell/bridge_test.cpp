@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "shell/bridge.h"
+#include "shell/test_main_loop.h"
 #include "shell/worker_pool.h"
 
 namespace quillory::shell {
@@ -17,38 +17,7 @@ using commands::ArgKind;
 using commands::Args;
 using commands::CommandTable;
 using commands::Mode;
-
-// Stands in for the GTK main loop: answers from workers are queued and then
-// delivered on the test's thread, as g_main_context_invoke does in the app.
-class MainLoop {
- public:
-  AsyncRunner runner(WorkerPool& pool) {
-    return [this, &pool](std::function<Answer()> work, Reply reply) {
-      pool.submit([this, work = std::move(work), reply = std::move(reply)] {
-        Answer answer = work();
-        std::lock_guard lock(mutex_);
-        done_.push_back([reply, answer] { reply(answer); });
-        ready_.notify_all();
-      });
-    };
-  }
-  // Delivers `count` answers, in the order the workers finished.
-  void run(std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      std::unique_lock lock(mutex_);
-      ready_.wait(lock, [this] { return !done_.empty(); });
-      auto deliver = std::move(done_.front());
-      done_.pop_front();
-      lock.unlock();
-      deliver();
-    }
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<std::function<void()>> done_;
-};
+using test_support::MainLoop;
 
 class Gate {
  public:
@@ -266,18 +235,21 @@ TEST_F(BridgeTest, OpenerOpensOnlyWebMailAndPhoneAddresses) {
     bool ok;
     const char* text;
   };
-  for (const Case& c : std::initializer_list<Case>{
-           {"https://example.com/a?b=1", true, "null"},
-           {"mailto:a@example.com", true, "null"},
-           {"tel:+15551234567", true, "null"},
-           {"https://unreachable.example/", false, "Failed to open: no handler"},
-           {"file:///etc/passwd", false,
-            R"(Refusing to open "file:///etc/passwd": only http, https, mailto and tel addresses are opened)"},
-           {"quillory://app/index.html", false,
-            R"(Refusing to open "quillory://app/index.html": only http, https, mailto and tel addresses are opened)"},
-           {"x-terminal:run", false,
-            R"(Refusing to open "x-terminal:run": only http, https, mailto and tel addresses are opened)"},
-       }) {
+  for (
+      const Case& c : std::initializer_list<Case>{
+          {"https://example.com/a?b=1", true, "null"},
+          {"mailto:a@example.com", true, "null"},
+          {"tel:+15551234567", true, "null"},
+          {"https://unreachable.example/", false, "Failed to open: no handler"},
+          {"file:///etc/passwd", false,
+           R"(Refusing to open "file:///etc/passwd": only http, https, mailto and tel addresses are opened)"},
+          {"quillory://app/index.html", false,
+           R"(Refusing to open "quillory://app/index.html": only http, https, mailto and tel addresses are opened)"},
+          {"x-terminal:run", false,
+           R"(Refusing to open "x-terminal:run": only http, https, mailto and tel addresses are opened)"},
+          {"file:///aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false,
+           R"(Refusing to open "file:///aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…": only http, https, mailto and tel addresses are opened)"},
+      }) {
     json::Value message = json::Object{{"cmd", "shell:opener.open"}, {"args", json::Object{{"url", c.url}}}};
     Answer answer = send_now(json::write(message));
     EXPECT_EQ(answer.ok, c.ok) << c.url;

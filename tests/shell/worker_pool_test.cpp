@@ -6,6 +6,10 @@
 
 #include "shell/worker_pool.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace quillory::shell {
 namespace {
 
@@ -62,6 +66,9 @@ TEST(WorkerPool, StopDropsQueuedTasks) {
 TEST(WorkerPool, StopDoesNotWaitForeverOnABlockedTask) {
   // Leaked on purpose: its detached thread still uses it after stop() returns.
   auto* pool = new WorkerPool(1);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_ignore_object(pool);
+#endif
   auto release = std::make_shared<std::promise<void>>();
   std::shared_future<void> released = release->get_future().share();
   std::promise<void> started;

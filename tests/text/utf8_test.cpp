@@ -78,5 +78,25 @@ TEST(Utf8, AppendEncodesEveryLength) {
   EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF");
 }
 
+TEST(Utf8, ShortenCutsAtAUnitBoundary) {
+  struct Case {
+    std::string text;
+    std::size_t max;
+    std::string shortened;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"", 4, ""},
+           {"abcd", 4, "abcd"},
+           {"abcde", 4, "abcd\u2026"},
+           {"ab\u00e9", 4, "ab\u00e9"},    // 4 bytes: kept whole
+           {"abc\u00e9", 4, "abc\u2026"},  // the two-byte letter does not fit
+           {"\U0001F600\U0001F600", 5, "\U0001F600\u2026"},
+           {"ab\xff\xfe", 3, "ab\xff\u2026"},  // a stray byte is a unit of its own
+           {std::string(100'000'000, 'x'), 64, std::string(64, 'x') + "\u2026"},
+       }) {
+    EXPECT_EQ(shorten(c.text, c.max), c.shortened) << c.text.substr(0, 16);
+  }
+}
+
 }  // namespace
 }  // namespace quillory::text

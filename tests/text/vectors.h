@@ -1,29 +1,30 @@
-// Published test vectors from the shared conformance data, read at test time.
+// Published test vectors (tests/data/vectors/), read at test time.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/json/json.h"
+#include "support/test_data.h"
 
 namespace quillory::testing {
 
 inline const json::Value& vectors() {
   static const json::Value value = [] {
-    std::ifstream file(QUILLORY_TESTDATA "/vectors.json", std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(file), {});
-    auto parsed = json::parse(text);
+    auto parsed = json::parse(read_test_data("vectors/vectors.json"));
     return parsed ? *parsed : json::Value();
   }();
   return value;
 }
 
-// The [input, expected] pairs under `key` (empty when the file is missing).
+// The [input, expected] pairs under `key`; a missing key fails the test.
 inline const json::Array& vector_pairs(std::string_view key) {
   static const json::Array none;
   const json::Value* list = vectors().find(key);
-  return list && list->is_array() ? list->as_array() : none;
+  if (list == nullptr || !list->is_array()) {
+    ADD_FAILURE() << "no list " << key << " in " << test_data_path("vectors/vectors.json").string();
+    return none;
+  }
+  return list->as_array();
 }
 
 }  // namespace quillory::testing

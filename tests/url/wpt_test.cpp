@@ -1,18 +1,17 @@
-// The web-platform-tests URL data, read from the shared conformance folder:
+// The web-platform-tests URL data (tests/data/url/):
 // urltestdata.json (parsing and failures), IdnaTestV2.json and toascii.json
 // (domain to ASCII through a full parse). Every case runs; the only ones not
 // compared are named in the skip lists below with their reason.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "core/json/json.h"
 #include "core/url/url.h"
+#include "support/test_data.h"
 
 namespace quillory::url {
 namespace {
@@ -54,10 +53,7 @@ std::string replace_lone_surrogates(std::string_view text) {
 }
 
 json::Value load(const std::string& name) {
-  std::ifstream file(std::string(QUILLORY_TESTDATA) + "/url/" + name, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  auto value = json::parse(replace_lone_surrogates(text.str()));
+  auto value = json::parse(replace_lone_surrogates(quillory::testing::read_test_data("url/" + name)));
   if (!value) ADD_FAILURE() << name << ": " << value.error();
   return value ? *value : json::Value();
 }

@@ -4,6 +4,7 @@
 // against the declaration before the command's function runs.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -81,6 +82,9 @@ struct CallError {
   CallFailure kind;
   std::string message;
 };
+
+// How much of a caller's text an error message echoes at most.
+inline constexpr std::size_t kEchoedBytes = 64;
 
 std::string not_found_message(std::string_view name);
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/commands/commands.h"
+#include "core/text/utf8.h"
 
 namespace quillory::commands {
 namespace {
@@ -47,7 +48,10 @@ const std::string& Args::string(std::string_view key) const { return at(key).as_
 const json::Array& Args::array(std::string_view key) const { return at(key).as_array(); }
 bool Args::boolean(std::string_view key) const { return at(key).as_bool(); }
 
-std::string not_found_message(std::string_view name) { return "Command " + std::string(name) + " not found"; }
+// A name of any length may arrive (a page can send 100 MB): only its start is echoed.
+std::string not_found_message(std::string_view name) {
+  return "Command " + text::shorten(name, kEchoedBytes) + " not found";
+}
 
 std::expected<void, CallError> check_arguments(const Command& command, const json::Value& args) {
   if (!args.is_object()) {

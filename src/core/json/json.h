@@ -29,18 +29,20 @@ class Value {
  public:
   using Storage = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double, std::string, Array, Object>;
 
-  Value() : v_(nullptr) {}
-  Value(std::nullptr_t) : v_(nullptr) {}
-  Value(bool b) : v_(b) {}
-  Value(int i) : Value(static_cast<std::int64_t>(i)) {}
+  // Defined below Member: clang instantiates the storage's destructor with
+  // the constructor, and that needs Member complete.
+  Value();
+  Value(std::nullptr_t);
+  Value(bool b);
+  Value(int i);
   Value(std::int64_t i);  // non-negative values are kept unsigned, as the reader does
-  Value(std::uint64_t u) : v_(u) {}
-  Value(double d) : v_(d) {}
-  Value(const char* s) : v_(std::string(s)) {}
-  Value(std::string_view s) : v_(std::string(s)) {}
-  Value(std::string s) : v_(std::move(s)) {}
-  Value(Array a) : v_(std::move(a)) {}
-  Value(Object o) : v_(std::move(o)) {}
+  Value(std::uint64_t u);
+  Value(double d);
+  Value(const char* s);
+  Value(std::string_view s);
+  Value(std::string s);
+  Value(Array a);
+  Value(Object o);
 
   bool is_null() const { return std::holds_alternative<std::nullptr_t>(v_); }
   bool is_bool() const { return std::holds_alternative<bool>(v_); }
@@ -83,6 +85,18 @@ struct Member {
   Value value;
   bool operator==(const Member& other) const = default;
 };
+
+inline Value::Value() : v_(nullptr) {}
+inline Value::Value(std::nullptr_t) : v_(nullptr) {}
+inline Value::Value(bool b) : v_(b) {}
+inline Value::Value(int i) : Value(static_cast<std::int64_t>(i)) {}
+inline Value::Value(std::uint64_t u) : v_(u) {}
+inline Value::Value(double d) : v_(d) {}
+inline Value::Value(const char* s) : v_(std::string(s)) {}
+inline Value::Value(std::string_view s) : v_(std::string(s)) {}
+inline Value::Value(std::string s) : v_(std::move(s)) {}
+inline Value::Value(Array a) : v_(std::move(a)) {}
+inline Value::Value(Object o) : v_(std::move(o)) {}
 
 // Sorts members by key in byte order, keeping the last of equal keys.
 Object sorted(Object members);

@@ -115,4 +115,15 @@ std::string to_valid_utf8(std::string_view bytes) {
   return out;
 }
 
+std::string shorten(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t next = end + decode_at(text, end).size;
+    if (next > max_bytes) break;
+    end = next;
+  }
+  return std::string(text.substr(0, end)) + "\u2026";
+}
+
 }  // namespace quillory::text

@@ -59,4 +59,9 @@ void append_utf8(std::string& out, char32_t scalar);
 // The text with every ill-formed sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
 
+// At most the first `max_bytes` of `text`, cut at a unit boundary, with "…"
+// after it when anything was cut: for echoing what a caller sent in a message
+// without echoing 100 MB of it.
+std::string shorten(std::string_view text, std::size_t max_bytes);
+
 }  // namespace quillory::text

@@ -55,7 +55,7 @@ Result<std::unique_ptr<Tray>> Tray::create(TrayActions actions) {
   tray->menu_ = menu;
   GtkWidget* show = menu_item(kShowLabel, tray->actions_.show);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), show);
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu), menu_item(kQuitLabel, tray->actions_.quit));
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), menu_item(kQuitLabel, tray->quit_when_idle_));
   gtk_widget_show_all(menu);
 
   // The item's title is what hosts show on hovering it: the protocol's tooltip
@@ -68,7 +68,30 @@ Result<std::unique_ptr<Tray>> Tray::create(TrayActions actions) {
   return tray;
 }
 
+Tray::Tray(TrayActions actions) : actions_(std::move(actions)) {
+  quit_when_idle_ = [this] {
+    if (quit_source_ == 0) quit_source_ = g_idle_add(&Tray::quit_now, this);
+  };
+}
+
+// A menu event is a D-Bus call whose reply is queued before the item's handler
+// runs. Ending the main loop there could end the process before the reply is
+// written, and the host would see the app vanish mid-call ("NoReply"). So the
+// quit waits for the handler to return and flushes the session bus first.
+gboolean Tray::quit_now(gpointer self) {
+  Tray* tray = static_cast<Tray*>(self);
+  tray->quit_source_ = 0;
+  // The event came over the session bus, so this is the open connection.
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+  }
+  tray->actions_.quit();
+  return G_SOURCE_REMOVE;
+}
+
 Tray::~Tray() {
+  if (quit_source_ != 0) g_source_remove(quit_source_);
   if (indicator_ != nullptr) {
     app_indicator_set_status(static_cast<AppIndicator*>(indicator_), APP_INDICATOR_STATUS_PASSIVE);
     g_object_unref(indicator_);

@@ -26,10 +26,13 @@ class Tray {
   Tray& operator=(const Tray&) = delete;
 
  private:
-  explicit Tray(TrayActions actions) : actions_(std::move(actions)) {}
+  explicit Tray(TrayActions actions);
+  static int quit_now(void* self);  // a GSourceFunc
   TrayActions actions_;
-  void* indicator_ = nullptr;  // AppIndicator*
-  void* menu_ = nullptr;       // GtkWidget*, owned by a reference of ours
+  std::function<void()> quit_when_idle_;  // what "Quit Quillory" runs
+  unsigned quit_source_ = 0;              // the pending idle quit, if any
+  void* indicator_ = nullptr;             // AppIndicator*
+  void* menu_ = nullptr;                  // GtkWidget*, owned by a reference of ours
 };
 
 }  // namespace quillory::shell::gtk
