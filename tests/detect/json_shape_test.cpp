@@ -32,7 +32,7 @@ void expect_same_as_tree(const std::string& text) {
 
 TEST(JsonShape, AgreesWithTheTreeOnTheConformanceFiles) {
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(fs::path(QUILLORY_TESTDATA) / "json" / "test_parsing")) {
+  for (const auto& entry : fs::directory_iterator(fs::path(QUILLORY_TEST_DATA) / "json" / "test_parsing")) {
     std::ifstream in(entry.path(), std::ios::binary);
     expect_same_as_tree({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
     ++files;
