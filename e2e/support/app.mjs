@@ -9,7 +9,7 @@ import { Builder, By } from "selenium-webdriver";
 import { ProcessGroup, run, isAlive } from "./processes.mjs";
 export { run };
 import { startDisplay } from "./display.mjs";
-import { waitFor } from "./wait.mjs";
+import { START_TIMEOUT, waitFor } from "./wait.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const ROOT = path.resolve(here, "..", "..");
@@ -92,7 +92,7 @@ async function startSessionBus(group, home, env) {
   );
   group.spawn("dbus-daemon", ["--nofork", "--nopidfile", `--config-file=${config}`], { env });
   await waitFor(() => existsSync(socket), {
-    timeout: 10_000,
+    timeout: START_TIMEOUT,
     message: "the session bus to listen",
   });
   return `unix:path=${socket}`;
@@ -203,7 +203,7 @@ async function findWindow(app) {
       (await app.x("xdotool", "search", "--onlyvisible", "--classname", "^quillory$")).split(
         "\n",
       )[0],
-    { timeout: 20_000, message: "the app's window to be mapped" },
+    { timeout: START_TIMEOUT, message: "the app's window to be mapped" },
   );
   app.pid = Number(await app.x("xdotool", "getwindowpid", app.windowId));
 }
@@ -225,7 +225,7 @@ export async function launchApp({ extraEnv = {} } = {}) {
     app.group.spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env: app.env });
     const server = `http://127.0.0.1:${port}`;
     await waitFor(async () => (await fetch(`${server}/status`)).ok, {
-      timeout: 15_000,
+      timeout: START_TIMEOUT,
       message: "WebKitWebDriver to listen",
     });
     app.driver = await new Builder()

@@ -1,7 +1,7 @@
 // A private X display for one test file: Xvfb on a free display number, with
 // openbox so that focus, stacking and _NET_ACTIVE_WINDOW behave as on a desktop.
 import { run } from "./processes.mjs";
-import { waitFor } from "./wait.mjs";
+import { START_TIMEOUT, waitFor } from "./wait.mjs";
 
 export const SCREEN = { width: 1280, height: 800 };
 
@@ -17,7 +17,7 @@ export async function startDisplay(group) {
     written += chunk.toString();
   });
   await waitFor(() => written.includes("\n") || xvfb.exitCode !== null, {
-    timeout: 15_000,
+    timeout: START_TIMEOUT,
     message: "Xvfb to report its display",
   });
   if (!written.includes("\n")) throw new Error(`Xvfb did not start:\n${xvfb.output}`);
@@ -31,7 +31,7 @@ export async function startDisplay(group) {
     async () =>
       (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env })).includes("window id"),
     {
-      timeout: 15_000,
+      timeout: START_TIMEOUT,
       message: "openbox to manage the display",
     },
   );

@@ -2,7 +2,7 @@
 // does, addressed through the UI's data-testid attributes.
 import { By, Key } from "selenium-webdriver";
 import { windowGeometry } from "./x11.mjs";
-import { waitFor } from "./wait.mjs";
+import { START_TIMEOUT, waitFor } from "./wait.mjs";
 
 export { Key };
 
@@ -78,7 +78,7 @@ class View {
 
 export class MainWindow extends View {
   async waitUntilReady() {
-    await this.waitFor("app-root", { timeout: 15_000 });
+    await this.waitFor("app-root", { timeout: START_TIMEOUT });
   }
 
   // The rows drawn, top first (the list is windowed: rows far out of view are not drawn).
