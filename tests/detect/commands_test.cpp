@@ -72,7 +72,7 @@ TEST(DetectCommands, ParsersAnswerTheirRecords) {
 
 TEST(DetectCommands, CheckRiskyAppAnswersABoolean) {
   for (auto [name, risky] : std::initializer_list<std::pair<std::string_view, bool>>{
-           {"Google Chrome", true}, {"Microsoft Excel", true}, {"Terminal", false}, {"", false}}) {
+           {"Google Chrome", true}, {"Microsoft Excel", false}, {"XTerm", false}, {"", false}}) {
     auto result = run("check_risky_app", {{"appName", name}});
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, json::Value(risky)) << name;

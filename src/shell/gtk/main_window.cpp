@@ -19,7 +19,7 @@ GtkWindow* create_main_window() {
   return window;
 }
 
-MainWindow::MainWindow(GtkWindow* window) : window_(window) {
+MainWindow::MainWindow(GtkWindow* window) : window_(window), paste_target_(window) {
   // GTK centres the content before the window manager adds its frame; once
   // mapped, centre again with the frame, as window.center does later.
   center_when_mapped();
@@ -36,6 +36,9 @@ void MainWindow::center_when_mapped() {
 }
 
 void MainWindow::show() {
+  // Shown by the shortcut or the tray: what is in front now is where the
+  // user will paste.
+  paste_target_.remember_active();
   if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
     gtk_window_deiconify(window_);
     return;
@@ -96,5 +99,7 @@ void MainWindow::center() {
 }
 
 bool MainWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
+std::optional<std::string> MainWindow::paste_target() const { return paste_target_.app(); }
 
 }  // namespace quillory::shell::gtk

@@ -4,8 +4,10 @@
 #include <gtk/gtk.h>
 
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "shell/gtk/paste_target.h"
 #include "shell/services.h"
 
 namespace quillory::shell::gtk {
@@ -25,11 +27,13 @@ class MainWindow final : public WindowService {
   void set_focus() override;
   void center() override;
   bool is_visible() const override;
+  std::optional<std::string> paste_target() const override;
 
  private:
   void center_when_mapped();
 
   GtkWindow* window_;
+  PasteTargetWatch paste_target_;
   // GTK forgets where a hidden window stood; showing puts it back there.
   std::optional<std::pair<int, int>> hidden_at_;
 };
