@@ -116,6 +116,7 @@ describe("the tray item and the window's lifecycle", () => {
   test("is titled Quillory, shows the app's own image and offers Show Window and Quit Quillory", async () => {
     const item = JSON.parse(await host.ask("props"));
     assert.equal(item.Title, "Quillory");
+    assert.equal(item.ToolTip, "Quillory");
     assert.equal(item.Status, "Active");
     assert.equal(item.IconName, "quillory-tray-symbolic");
     assert.ok(
@@ -132,6 +133,26 @@ describe("the tray item and the window's lifecycle", () => {
     await host.ask("click Show Window");
     await waitMapped(app, true);
     await waitFocused(app);
+    const after = await windowGeometry(app, app.windowId);
+    assert.deepEqual({ x: after.x, y: after.y }, { x: before.x, y: before.y });
+  });
+
+  test("a left click on the icon shows a hidden window and focuses a shown one, where it stood", async () => {
+    await app.x("xdotool", "windowmove", "--sync", app.windowId, 90, 70);
+    const before = await windowGeometry(app, app.windowId);
+    await hideWithEscape(app);
+    await host.ask("activate");
+    await waitMapped(app, true);
+    await waitFocused(app);
+
+    const other = await otherWindow(app, ["--class", "Editor"]);
+    try {
+      await app.x("xdotool", "windowactivate", "--sync", other.windowId);
+      await host.ask("activate");
+      await waitFocused(app);
+    } finally {
+      await other.end();
+    }
     const after = await windowGeometry(app, app.windowId);
     assert.deepEqual({ x: after.x, y: after.y }, { x: before.x, y: before.y });
   });
@@ -174,6 +195,19 @@ test("Quit Quillory ends the app with exit code 0 while the window is shown", as
     assert.equal(await mapped(app), true);
     await host.ask("click Quit Quillory");
     assert.deepEqual(await exitOf(app), { code: 0, signal: null });
+  } finally {
+    await app.stop();
+  }
+});
+
+test("in a Wayland session the app opens on X11 (XWayland) with its tray item", async () => {
+  const app = await startApp({
+    extraEnv: { GDK_BACKEND: "wayland", WAYLAND_DISPLAY: "quillory-no-compositor" },
+  });
+  try {
+    const host = await startTrayHost(app);
+    assert.equal(await mapped(app), true);
+    assert.equal(JSON.parse(await host.ask("props")).Title, "Quillory");
   } finally {
     await app.stop();
   }
