@@ -71,7 +71,8 @@ int run_app(const AppOptions& options) {
 
   std::vector<std::pair<std::string, std::string>> restored;
   if (!gtk::init_gtk_on_x11(levers, restored)) {
-    return fail_to_run("cannot open an X11 display (DISPLAY; a Wayland session provides one through XWayland)");
+    return fail_to_run(
+        "cannot open a display (DISPLAY names no usable X11 display; under Wayland, XWayland provides one)");
   }
 
   WorkerPool pool(kWorkerLimits);
