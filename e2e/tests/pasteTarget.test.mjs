@@ -87,4 +87,23 @@ describe("a secret picked in Quillory's own window", () => {
       await xterm.stop();
     }
   });
+
+  test("the target follows the active window when the user clicks into the shown window", async () => {
+    if (!(await window.isShown())) await window.show();
+    const target = async () =>
+      (await app.bridge({ cmd: "shell:window.pasteTarget", args: {} })).value;
+    const discord = await startOtherApp(app, "discord");
+    try {
+      await discord.activate();
+      assert.equal(await target(), "discord");
+      // Not shown anew: only the change of _NET_ACTIVE_WINDOW tells what was active before.
+      await app.x("xdotool", "windowactivate", "--sync", app.windowId);
+      await waitFor(async () => (await app.x("xdotool", "getactivewindow")) === app.windowId, {
+        message: "the window to have the focus",
+      });
+      assert.equal(await target(), "discord");
+    } finally {
+      await discord.stop();
+    }
+  });
 });
