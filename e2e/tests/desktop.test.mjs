@@ -116,6 +116,7 @@ describe("the tray item and the window's lifecycle", () => {
   test("is titled Quillory, shows the app's own image and offers Show Window and Quit Quillory", async () => {
     const item = JSON.parse(await host.ask("props"));
     assert.equal(item.Title, "Quillory");
+    assert.equal(item.ToolTip, "Quillory");
     assert.equal(item.Status, "Active");
     assert.equal(item.IconName, "quillory-tray-symbolic");
     assert.ok(
@@ -125,23 +126,33 @@ describe("the tray item and the window's lifecycle", () => {
     assert.deepEqual(JSON.parse(await host.ask("menu")), ["Show Window", "Quit Quillory"]);
   });
 
-  test("Show Window brings back a window hidden with Escape, where it was, and focuses it", async () => {
-    await app.x("xdotool", "windowmove", "--sync", app.windowId, 100, 120);
-    const before = await windowGeometry(app, app.windowId);
-    await hideWithEscape(app);
-    await host.ask("click Show Window");
-    await waitMapped(app, true);
-    await waitFocused(app);
-    const after = await windowGeometry(app, app.windowId);
-    assert.deepEqual({ x: after.x, y: after.y }, { x: before.x, y: before.y });
-  });
+  // Each way the tray brings the window up: a hidden one comes back where it
+  // stood, and a shown one behind another application's window takes the focus.
+  for (const [how, command] of [
+    ["Show Window", "click Show Window"],
+    ["a left click on the icon", "activate"],
+    ["a middle click on the icon", "secondary"],
+  ]) {
+    test(`${how} shows the window where it was and focuses it`, async () => {
+      await app.x("xdotool", "windowmove", "--sync", app.windowId, 100, 120);
+      const before = await windowGeometry(app, app.windowId);
+      await hideWithEscape(app);
+      await host.ask(command);
+      await waitMapped(app, true);
+      await waitFocused(app);
 
-  test("a middle click on the icon shows and focuses the window as well", async () => {
-    await hideWithEscape(app);
-    await host.ask("secondary");
-    await waitMapped(app, true);
-    await waitFocused(app);
-  });
+      const other = await otherWindow(app, ["--class", "Editor"]);
+      try {
+        await app.x("xdotool", "windowactivate", "--sync", other.windowId);
+        await host.ask(command);
+        await waitFocused(app);
+      } finally {
+        await other.end();
+      }
+      const after = await windowGeometry(app, app.windowId);
+      assert.deepEqual({ x: after.x, y: after.y }, { x: before.x, y: before.y });
+    });
+  }
 
   test("the shortcut hides the window, then brings it back focused and centred after the user moved it", async () => {
     await app.x("xdotool", "windowmove", "--sync", app.windowId, 30, 40);
@@ -174,6 +185,19 @@ test("Quit Quillory ends the app with exit code 0 while the window is shown", as
     assert.equal(await mapped(app), true);
     await host.ask("click Quit Quillory");
     assert.deepEqual(await exitOf(app), { code: 0, signal: null });
+  } finally {
+    await app.stop();
+  }
+});
+
+test("in a Wayland session the app opens on X11 (XWayland) with its tray item", async () => {
+  const app = await startApp({
+    extraEnv: { GDK_BACKEND: "wayland", WAYLAND_DISPLAY: "quillory-no-compositor" },
+  });
+  try {
+    const host = await startTrayHost(app);
+    assert.equal(await mapped(app), true);
+    assert.equal(JSON.parse(await host.ask("props")).Title, "Quillory");
   } finally {
     await app.stop();
   }

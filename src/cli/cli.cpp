@@ -58,8 +58,8 @@ json::Value arguments(std::initializer_list<std::pair<std::string_view, std::str
 
 using Printer = void (*)(const json::Value&);
 
-// A file given to `detect` may hold bytes that are not UTF-8, and the result
-// quotes parts of it: those become U+FFFD so that the output is still JSON.
+// A result that quotes bytes which are not UTF-8 must still print as JSON:
+// those become U+FFFD.
 void print_json(const json::Value& value) {
   std::string text = json::write(value);
   if (!text::is_valid_utf8(text)) text = text::to_valid_utf8(text);
@@ -101,17 +101,30 @@ int call_verb(const commands::CommandTable& table, std::span<const std::string_v
   return invoke(table, rest[0], args, print_json);
 }
 
+// The core works on UTF-8 text; other bytes are refused, naming where they start.
+bool is_utf8_input(std::optional<std::string_view> path, std::string_view content) {
+  auto fault = text::find_utf8_fault(content);
+  if (!fault) return true;
+  std::cerr << "quillory: " << (path && *path != "-" ? *path : "standard input")
+            << " is not UTF-8 text: " << text::describe(*fault) << '\n';
+  return false;
+}
+
 int detect_verb(const commands::CommandTable& table, std::span<const std::string_view> rest) {
   if (rest.size() > 1) return usage();
-  auto content = read_input(rest.empty() ? std::nullopt : std::optional(rest[0]));
+  auto path = rest.empty() ? std::nullopt : std::optional(rest[0]);
+  auto content = read_input(path);
   if (!content) return 2;
+  if (!is_utf8_input(path, *content)) return 1;
   return invoke(table, "detect_content", arguments({{"content", &*content}}), print_json);
 }
 
 int transform_verb(const commands::CommandTable& table, std::span<const std::string_view> rest) {
   if (rest.empty() || rest.size() > 2) return usage();
-  auto content = read_input(rest.size() == 2 ? std::optional(rest[1]) : std::nullopt);
+  auto path = rest.size() == 2 ? std::optional(rest[1]) : std::nullopt;
+  auto content = read_input(path);
   if (!content) return 2;
+  if (!is_utf8_input(path, *content)) return 1;
   std::string name(rest[0]);
   return invoke(table, "transform_content", arguments({{"content", &*content}, {"transformation", &name}}),
                 print_raw_text);

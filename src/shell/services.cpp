@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/commands/platform.h"
 #include "core/text/utf8.h"
 #include "shell/navigation.h"
 
@@ -44,6 +45,11 @@ ServiceTable make_service_table(const Services& services) {
     });
     table.add("shell:window.isVisible", {},
               [=](const commands::Args&, Reply reply) { reply(Answer::value(window->is_visible())); });
+    table.add("shell:window.pasteTarget", {}, [=](const commands::Args&, Reply reply) {
+      std::optional<std::string> name;
+      if (std::optional<std::string> raw = window->paste_target()) name = commands::clean_app_name(*raw);
+      reply(name ? Answer::value(std::move(*name)) : Answer::value(nullptr));
+    });
   }
 
   if (OpenerService* opener = services.opener) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,10 @@ class WindowService {
   virtual void set_focus() = 0;
   virtual void center() = 0;
   virtual bool is_visible() const = 0;
+  // The application a paste from our window lands in: while our window is in
+  // front, the one active just before it took the focus; otherwise the
+  // frontmost one. A raw name (any bytes) or nullopt when unknown.
+  virtual std::optional<std::string> paste_target() const = 0;
 };
 
 // Opens web, mail and phone addresses with the system's default handler.

@@ -72,7 +72,7 @@ TEST(DetectCommands, ParsersAnswerTheirRecords) {
 
 TEST(DetectCommands, CheckRiskyAppAnswersABoolean) {
   for (auto [name, risky] : std::initializer_list<std::pair<std::string_view, bool>>{
-           {"Google Chrome", true}, {"Microsoft Excel", true}, {"Terminal", false}, {"", false}}) {
+           {"Google Chrome", true}, {"Microsoft Excel", false}, {"XTerm", false}, {"", false}}) {
     auto result = run("check_risky_app", {{"appName", name}});
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, json::Value(risky)) << name;
@@ -103,15 +103,11 @@ TEST(DetectCli, PrintsTheDetectionResultOfAFileOrStandardInput) {
       "\"secretType\":\"Redis URL\"},\"isSecret\":true,\"secretType\":\"Redis URL\","
       "\"maskedContent\":\"redis://:\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022@cache:6379/0\"}\n");
   {
-    // Found by the detect fuzz target: bytes that are not UTF-8 came out as
-    // they were, and the output was no longer JSON.
     std::ofstream file(path, std::ios::binary);
-    file << "2001:db8::\xef"
-            "1";
+    file << "caf\xC3";
   }
-  EXPECT_EQ(run_binary("detect " + path.string()),
-            "{\"contentType\":\"text\",\"preview\":\"2001:db8::\ufffd1\",\"metadata\":{\"charCount\":12,"
-            "\"wordCount\":1},\"isSecret\":false}\n");
+  EXPECT_EQ(run_binary("detect - < " + path.string() + " 2>&1; echo status $?"),
+            "quillory: standard input is not UTF-8 text: incomplete utf-8 byte sequence from index 3\nstatus 1\n");
   std::filesystem::remove(path);
   EXPECT_EQ(run_binary("detect < /dev/null"),
             "{\"contentType\":\"text\",\"preview\":\"\",\"metadata\":null,\"isSecret\":false}\n");

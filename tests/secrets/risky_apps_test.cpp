@@ -5,31 +5,64 @@
 namespace quillory::secrets {
 namespace {
 
-TEST(RiskyApps, FifteenNamesInOrder) {
-  EXPECT_EQ(RISKY_APPS.size(), 15u);
+TEST(RiskyApps, DisplayNamesFirstInTheirOrder) {
   EXPECT_EQ(RISKY_APPS.front(), "Slack");
   EXPECT_EQ(RISKY_APPS[6], "X");
-  EXPECT_EQ(RISKY_APPS.back(), "Brave");
+  EXPECT_EQ(RISKY_APPS[14], "Brave");
 }
 
-TEST(RiskyApps, AnyEntryAnywhereInTheNameIgnoringCase) {
+TEST(RiskyApps, EntriesMatchAsWholeWordsIgnoringCase) {
   struct Case {
     std::string_view name;
     bool risky;
   };
   for (auto [name, risky] : std::initializer_list<Case>{
+           // Display names
            {"Google Chrome", true},
            {"Microsoft Outlook", true},
            {"SLACK", true},
            {"slack", true},
            {"Microsoft Teams (work or school)", true},
-           {"Xcode", true},            // the entry "X"
-           {"Microsoft Excel", true},  // "x" inside a word
-           {"Searchlight", true},      // "arc" inside a word
            {"Firefox Developer Edition", true},
+           {"X", true},
+           {"GNOME Web", true},
+           // WM_CLASS instance and class names of Linux applications
+           {"firefox", true},
+           {"firefox-esr", true},
+           {"org.mozilla.firefox", true},
+           {"Chromium-browser", true},
+           {"Google-chrome", true},
+           {"Brave-browser", true},
+           {"Vivaldi-stable", true},
+           {"Microsoft-edge", true},
+           {"org.gnome.Epiphany", true},
+           {"thunderbird", true},
+           {"Mail", true},  // Thunderbird's instance name
+           {"Evolution", true},
+           {"org.gnome.Geary", true},
+           {"kmail2", true},
+           {"discord", true},
+           {"TelegramDesktop", true},
+           {"telegram-desktop", true},
+           {"Signal", true},
+           {"Element", true},
+           {"Microsoft Teams - Preview", true},
+           {"teams-for-linux", true},
+           {"zoom", true},
+           {"Whatsapp-for-linux", true},
+           {"ZapZap", true},
+           // No match by accident: letters inside other words
+           {"XTerm", false},
+           {"Sublime_text", false},
+           {"Xcode", false},
+           {"Microsoft Excel", false},
+           {"Searchlight", false},
+           {"x-terminal-emulator", false},
+           {"Xfce4-terminal", false},
+           {"Gnome-terminal", false},
+           {"Slackware-installer", false},
            {"Terminal", false},
            {"Quillory", false},
-           {"Finder", false},
            {"Microsoft Team", false},
            {"", false},
            // Full lower-case mapping: capital letters outside ASCII fold too.

@@ -50,8 +50,10 @@ class RecordingWindow final : public WindowService {
   void set_focus() override { calls += "focus;"; }
   void center() override { calls += "center;"; }
   bool is_visible() const override { return visible; }
+  std::optional<std::string> paste_target() const override { return target; }
   std::string calls;
   bool visible = true;
+  std::optional<std::string> target;
 };
 
 class RecordingOpener final : public OpenerService {
@@ -220,6 +222,22 @@ TEST_F(BridgeTest, WindowServices) {
     EXPECT_EQ(answer.text, c.result) << c.cmd;
   }
   EXPECT_EQ(window_.calls, "hide;show;focus;center;");
+}
+
+// The name is cleaned as get_frontmost_app cleans it; nothing left is null.
+TEST_F(BridgeTest, PasteTargetAnswersTheCleanedNameOrNull) {
+  for (auto [target, result] : std::initializer_list<std::pair<std::optional<std::string>, const char*>>{
+           {"Slack", R"("Slack")"},
+           {" telegram-desktop\n", R"("telegram-desktop")"},
+           {"a\xFF", "\"a\uFFFD\""},
+           {" ", "null"},
+           {std::nullopt, "null"},
+       }) {
+    window_.target = target;
+    Answer answer = send_now(R"({"cmd": "shell:window.pasteTarget", "args": {}})");
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.text, result) << target.value_or("(none)");
+  }
 }
 
 TEST_F(BridgeTest, ServiceNamesAreExactAndSeparateFromCommands) {

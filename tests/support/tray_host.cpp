@@ -4,9 +4,11 @@
 // Prints "bus ADDRESS" at start and "item BUS_NAME OBJECT_PATH" for each
 // registration. Reads commands on standard input, one a line, and answers
 // each with one line, "ok ..." or "error MESSAGE":
-//   props              ok {"Title": ..., ...}: the item's string properties as JSON
+//   props              ok {"Title": ..., ...}: the item's string properties, and
+//                      the title of its ToolTip, as JSON
 //   menu               ok ["label", ...]: the top-level menu labels in order
 //   click LABEL        sends "clicked" to the menu item with that label
+//   activate           calls Activate (a left click on the icon)
 //   secondary          calls SecondaryActivate (a middle click on the icon)
 #include <gio/gio.h>
 
@@ -97,16 +99,21 @@ GVariant* call(const Item& item, const char* path, const char* interface, const 
   return reply;
 }
 
+// A string or object path property as it is; the ToolTip (sa(iiay)ss) by its title.
 std::string string_property(const Item& item, const char* name, std::string& error_text) {
   GVariant* reply = call(item, item.path.c_str(), "org.freedesktop.DBus.Properties", "Get",
                          g_variant_new("(ss)", kItemInterface, name), "(v)", error_text);
   if (reply == nullptr) return {};
   GVariant* value = nullptr;
   g_variant_get(reply, "(v)", &value);
-  std::string text =
-      g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) || g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH)
-          ? g_variant_get_string(value, nullptr)
-          : "";
+  std::string text;
+  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) || g_variant_is_of_type(value, G_VARIANT_TYPE_OBJECT_PATH)) {
+    text = g_variant_get_string(value, nullptr);
+  } else if (g_variant_is_of_type(value, G_VARIANT_TYPE("(sa(iiay)ss)"))) {
+    const gchar* title = nullptr;
+    g_variant_get_child(value, 2, "&s", &title);
+    text = title;
+  }
   g_variant_unref(value);
   g_variant_unref(reply);
   return text;
@@ -153,7 +160,7 @@ std::string run(const std::string& line) {
   std::string error_text;
   if (line == "props") {
     std::string json = "{";
-    for (const char* name : {"Id", "Title", "Status", "IconName", "IconThemePath", "Menu"}) {
+    for (const char* name : {"Id", "Title", "Status", "IconName", "IconThemePath", "Menu", "ToolTip"}) {
       std::string value = string_property(item, name, error_text);
       if (!error_text.empty()) return "error " + error_text;
       json += (json.size() > 1 ? ", " : "") + json_string(name) + ": " + json_string(value);
@@ -183,9 +190,10 @@ std::string run(const std::string& line) {
     }
     return "error no menu item " + label;
   }
-  if (line == "secondary") {
-    GVariant* reply = call(item, item.path.c_str(), kItemInterface, "SecondaryActivate", g_variant_new("(ii)", 0, 0),
-                           nullptr, error_text);
+  if (line == "activate" || line == "secondary") {
+    const char* method = line == "activate" ? "Activate" : "SecondaryActivate";
+    GVariant* reply =
+        call(item, item.path.c_str(), kItemInterface, method, g_variant_new("(ii)", 0, 0), nullptr, error_text);
     if (reply == nullptr) return "error " + error_text;
     g_variant_unref(reply);
     return "ok";

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "core/commands/commands.h"
 #include "core/json/json.h"
@@ -57,8 +59,8 @@ TEST(TransformCommands, ResultsAndErrorsTravelUnchanged) {
   EXPECT_EQ(missing.error().kind, CallFailure::BadArguments);
 }
 
-// `quillory transform NAME FILE` as a child process: raw result on standard
-// output, error text and exit status 1 on failure.
+// `quillory transform NAME FILE` (and `detect FILE`) as a child process: raw
+// result on standard output, error text and exit status 1 on failure.
 struct ChildRun {
   int status = -1;
   std::string out;
@@ -78,16 +80,23 @@ class TransformVerb : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  ChildRun transform(const std::string& name, const std::string& content) {
+  ChildRun transform(const std::string& name, const std::string& content) { return run({"transform", name}, content); }
+
+  // The program with `verb_args` and a file holding `content` as last argument.
+  ChildRun run(std::vector<std::string> verb_args, const std::string& content) {
     std::filesystem::path in = dir_ / "in", out = dir_ / "out", err = dir_ / "err";
     std::ofstream(in, std::ios::binary) << content;
+    verb_args.push_back(in.string());
+    std::vector<char*> argv{const_cast<char*>(QUILLORY_BINARY)};
+    for (std::string& arg : verb_args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
       int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(o, STDOUT_FILENO);
       dup2(e, STDERR_FILENO);
-      execl(QUILLORY_BINARY, QUILLORY_BINARY, "transform", name.c_str(), in.c_str(), nullptr);
+      execv(QUILLORY_BINARY, argv.data());
       _exit(127);
     }
     ChildRun run;
@@ -124,22 +133,31 @@ TEST_F(TransformVerb, FailuresGoToStandardErrorWithStatusOne) {
   EXPECT_EQ(unknown.err, "Unknown transformation: Format_json\n");
 }
 
-TEST_F(TransformVerb, BytesThatAreNotUtf8ReachTheCoreUnharmed) {
-  ChildRun hash = transform("sha256_hash", "\xFF");
-  EXPECT_EQ(hash.status, 0);
-  EXPECT_EQ(hash.out, "a8100ae6aa1940d0b663bb31cd466142ebbdbd5187131b92d93818987832eb89");
-
-  ChildRun upper = transform("to_uppercase",
-                             "a\xFF"
-                             "b");
-  EXPECT_EQ(upper.status, 0);
-  EXPECT_EQ(upper.out,
-            "A\xFF"
-            "B");
-
-  ChildRun url = transform("decode_url", "%41\xC3");
-  EXPECT_EQ(url.status, 1);
-  EXPECT_EQ(url.err, "Invalid URL encoding: incomplete utf-8 byte sequence from index 1\n");
+// The core takes UTF-8 text only: other bytes stop both verbs before any
+// command runs, with the place of the first bad sequence.
+TEST_F(TransformVerb, BothVerbsRefuseBytesThatAreNotUtf8) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string content, fault;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {{"detect"},
+            "2001:db8::\xef"
+            "1",
+            "invalid utf-8 sequence of 1 bytes from index 10"},
+           {{"detect"}, "caf\xC3", "incomplete utf-8 byte sequence from index 3"},
+           {{"transform", "sha256_hash"}, "\xFF", "invalid utf-8 sequence of 1 bytes from index 0"},
+           {{"transform", "to_uppercase"},
+            "a\xED\xA0\x80"
+            "b",
+            "invalid utf-8 sequence of 1 bytes from index 1"},
+       }) {
+    SCOPED_TRACE(c.args[0] + " " + ::testing::PrintToString(c.content));
+    ChildRun refused = run(c.args, c.content);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "quillory: " + (dir_ / "in").string() + " is not UTF-8 text: " + c.fault + "\n");
+  }
 }
 
 }  // namespace

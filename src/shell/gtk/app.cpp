@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -68,16 +69,18 @@ int run_app(const AppOptions& options) {
   std::vector<std::string> levers = gtk::apply_render_levers();
   gtk::drop_stale_session_bus();
 
-  if (!gtk_init_check(nullptr, nullptr)) {
-    return fail_to_run("cannot open a display (neither DISPLAY nor WAYLAND_DISPLAY names a usable one)");
+  std::vector<std::pair<std::string, std::string>> restored;
+  if (!gtk::init_gtk_on_x11(levers, restored)) {
+    return fail_to_run(
+        "cannot open a display (DISPLAY names no usable X11 display; under Wayland, XWayland provides one)");
   }
 
   WorkerPool pool(kWorkerLimits);
   GtkWindow* window = gtk::create_main_window();
   gtk::MainWindow main_window(window);
-  gtk::GioOpener opener(levers);
+  gtk::GioOpener opener(levers, restored);
   gtk::GtkClipboardService clipboard;
-  gtk::KeybinderShortcuts shortcuts;
+  gtk::KeybinderShortcuts shortcuts([&main_window](std::uint32_t time) { main_window.note_user_time(time); });
   XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
   gtk::ViewEvents events;
   const commands::CommandTable command_table =
@@ -91,10 +94,8 @@ int run_app(const AppOptions& options) {
                    G_CALLBACK(+[](GtkWidget*, gpointer alive) { *static_cast<bool*>(alive) = false; }), &window_alive);
   Result<std::unique_ptr<gtk::Tray>> tray = gtk::Tray::create({
       .show =
-          [&main_window, &window_alive] {
-            if (!window_alive) return;
-            main_window.show();
-            main_window.set_focus();
+          [&main_window, &window_alive](std::uint32_t event_time) {
+            if (window_alive) main_window.activate(event_time);
           },
       .quit =
           [window, &window_alive] {

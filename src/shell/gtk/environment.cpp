@@ -1,7 +1,8 @@
 #include "shell/gtk/environment.h"
 
-#include <glib.h>
+#include <gtk/gtk.h>
 
+#include <string>
 #include <string_view>
 
 namespace quillory::shell::gtk {
@@ -21,6 +22,17 @@ std::vector<std::string> apply_render_levers() {
     if (g_setenv(lever.name, lever.value, FALSE)) set.emplace_back(lever.name);
   }
   return set;
+}
+
+bool init_gtk_on_x11(std::vector<std::string>& unset, std::vector<std::pair<std::string, std::string>>& restore) {
+  if (const char* previous = g_getenv("GDK_BACKEND")) {
+    restore.emplace_back("GDK_BACKEND", previous);
+  } else {
+    unset.emplace_back("GDK_BACKEND");
+  }
+  gdk_set_allowed_backends("x11");
+  g_setenv("GDK_BACKEND", "x11", TRUE);
+  return gtk_init_check(nullptr, nullptr);
 }
 
 void drop_stale_session_bus() {

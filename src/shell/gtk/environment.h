@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillory::shell::gtk {
@@ -11,6 +12,13 @@ namespace quillory::shell::gtk {
 // A value the user set is left alone. Returns the names it set, which
 // programs the app launches must not inherit.
 std::vector<std::string> apply_render_levers();
+
+// Starts GTK on X11, also in a Wayland session (through XWayland): the global
+// shortcut, the clipboard watch and the frontmost application are X11 work.
+// GDK_BACKEND stays "x11" for the app's own web processes; the user's value
+// (or its absence) goes into `restore` (or `unset`) for the programs the app
+// launches.
+bool init_gtk_on_x11(std::vector<std::string>& unset, std::vector<std::pair<std::string, std::string>>& restore);
 
 // Forgets a session bus address whose socket is gone. Given one, the web
 // process sandbox's D-Bus proxy set-up fails half-way and, as root, leaves an

@@ -1,4 +1,5 @@
 #include "shell/gtk/frontmost_app.h"
+#include "shell/gtk/paste_target.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -45,13 +46,16 @@ std::optional<std::string> process_name(unsigned long pid) {
   return name;
 }
 
-// Every call here runs inside the caller's X error trap: the active window
-// may have been destroyed since the window manager named it.
-std::optional<std::string> query(Display* display) {
+std::optional<unsigned long> active_window(Display* display) {
   std::optional<unsigned long> active =
       read_cardinal(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
   if (!active || *active == None) return std::nullopt;
-  Window window = *active;
+  return active;
+}
+
+// The class part of WM_CLASS, else the process name behind _NET_WM_PID. Runs
+// inside the caller's X error trap: the window may be gone.
+std::optional<std::string> app_of(Display* display, Window window) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
 
@@ -67,14 +71,26 @@ std::optional<std::string> query(Display* display) {
   return pid ? process_name(*pid) : std::nullopt;
 }
 
+// Every call here runs inside the caller's X error trap: the active window
+// may have been destroyed since the window manager named it.
+std::optional<std::string> query(Display* display) {
+  std::optional<unsigned long> active = active_window(display);
+  return active ? app_of(display, *active) : std::nullopt;
+}
+
+GdkDisplay* x11_display() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display != nullptr && GDK_IS_X11_DISPLAY(display) ? display : nullptr;
+}
+
 int ignore_error(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
 commands::FrontmostAppQuery gdk_frontmost_app_query() {
   return []() -> std::optional<std::string> {
-    GdkDisplay* display = gdk_display_get_default();
-    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return std::nullopt;
+    GdkDisplay* display = x11_display();
+    if (display == nullptr) return std::nullopt;
     gdk_x11_display_error_trap_push(display);
     std::optional<std::string> name = query(GDK_DISPLAY_XDISPLAY(display));
     gdk_x11_display_error_trap_pop_ignored(display);
@@ -95,6 +111,57 @@ commands::FrontmostAppQuery xlib_frontmost_app_query() {
     XCloseDisplay(display);
     return name;
   };
+}
+
+PasteTargetWatch::PasteTargetWatch(GtkWindow* ours) : ours_(ours) {
+  if (x11_display() == nullptr) return;
+  root_ = gdk_get_default_root_window();
+  gdk_window_set_events(root_, static_cast<GdkEventMask>(gdk_window_get_events(root_) | GDK_PROPERTY_CHANGE_MASK));
+  gdk_window_add_filter(root_, &PasteTargetWatch::on_root_event, this);
+  remember_active();
+}
+
+PasteTargetWatch::~PasteTargetWatch() {
+  if (root_ != nullptr) gdk_window_remove_filter(root_, &PasteTargetWatch::on_root_event, this);
+}
+
+unsigned long PasteTargetWatch::our_window() const {
+  GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(ours_));
+  return window != nullptr ? GDK_WINDOW_XID(window) : 0;
+}
+
+void PasteTargetWatch::remember_active() {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return;
+  gdk_x11_display_error_trap_push(display);
+  std::optional<unsigned long> active = active_window(GDK_DISPLAY_XDISPLAY(display));
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (active && *active != our_window()) previous_ = *active;
+}
+
+GdkFilterReturn PasteTargetWatch::on_root_event(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+  auto* event = static_cast<XEvent*>(xevent);
+  if (event->type == PropertyNotify &&
+      event->xproperty.atom == gdk_x11_get_xatom_by_name_for_display(x11_display(), "_NET_ACTIVE_WINDOW")) {
+    static_cast<PasteTargetWatch*>(self)->remember_active();
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+std::optional<std::string> PasteTargetWatch::app() const {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return std::nullopt;
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  gdk_x11_display_error_trap_push(display);
+  std::optional<unsigned long> active = active_window(xdisplay);
+  std::optional<std::string> name;
+  if (active && *active == our_window()) {
+    if (previous_ != 0) name = app_of(xdisplay, previous_);
+  } else if (active) {
+    name = app_of(xdisplay, *active);
+  }
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return name;
 }
 
 }  // namespace quillory::shell::gtk

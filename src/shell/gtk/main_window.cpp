@@ -1,7 +1,10 @@
 #include "shell/gtk/main_window.h"
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "shell/identity.h"
 
@@ -19,7 +22,7 @@ GtkWindow* create_main_window() {
   return window;
 }
 
-MainWindow::MainWindow(GtkWindow* window) : window_(window) {
+MainWindow::MainWindow(GtkWindow* window) : window_(window), paste_target_(window) {
   // GTK centres the content before the window manager adds its frame; once
   // mapped, centre again with the frame, as window.center does later.
   center_when_mapped();
@@ -36,6 +39,14 @@ void MainWindow::center_when_mapped() {
 }
 
 void MainWindow::show() {
+  // Shown by the shortcut or the tray: what is in front now is where the
+  // user will paste.
+  paste_target_.remember_active();
+  // Mapped with the user's time, the window is given the focus on mapping.
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (user_time_ != 0 && gdk_window != nullptr && GDK_IS_X11_WINDOW(gdk_window)) {
+    gdk_x11_window_set_user_time(gdk_window, user_time_);
+  }
   if (gtk_widget_get_visible(GTK_WIDGET(window_))) {
     gtk_window_deiconify(window_);
     return;
@@ -50,6 +61,7 @@ void MainWindow::show() {
 }
 
 void MainWindow::hide() {
+  user_time_ = 0;
   if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return;
   int x = 0;
   int y = 0;
@@ -60,7 +72,23 @@ void MainWindow::hide() {
 
 void MainWindow::set_focus() {
   if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return;
-  gtk_window_present(window_);
+  if (std::uint32_t time = std::exchange(user_time_, 0); time != 0) {
+    gtk_window_present_with_time(window_, time);
+  } else {
+    gtk_window_present(window_);
+  }
+}
+
+void MainWindow::note_user_time(std::uint32_t event_time) { user_time_ = event_time; }
+
+void MainWindow::activate(std::uint32_t event_time) {
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+  if (event_time == 0 && gdk_window != nullptr && GDK_IS_X11_WINDOW(gdk_window)) {
+    event_time = gdk_x11_get_server_time(gdk_window);
+  }
+  note_user_time(event_time);
+  show();
+  set_focus();
 }
 
 void MainWindow::center() {
@@ -96,5 +124,7 @@ void MainWindow::center() {
 }
 
 bool MainWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
+
+std::optional<std::string> MainWindow::paste_target() const { return paste_target_.app(); }
 
 }  // namespace quillory::shell::gtk

@@ -3,9 +3,12 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "shell/gtk/paste_target.h"
 #include "shell/services.h"
 
 namespace quillory::shell::gtk {
@@ -25,11 +28,21 @@ class MainWindow final : public WindowService {
   void set_focus() override;
   void center() override;
   bool is_visible() const override;
+  std::optional<std::string> paste_target() const override;
+
+  // The X timestamp of the key press or click that asks for the window; the
+  // next show and focus present it with that time, so that window managers
+  // that prevent focus stealing let it take the focus.
+  void note_user_time(std::uint32_t event_time);
+  // Show and focus for a click on the tray; 0 takes the X server's time now.
+  void activate(std::uint32_t event_time);
 
  private:
   void center_when_mapped();
 
   GtkWindow* window_;
+  PasteTargetWatch paste_target_;
+  std::uint32_t user_time_ = 0;  // of the last request to show, until used
   // GTK forgets where a hidden window stood; showing puts it back there.
   std::optional<std::pair<int, int>> hidden_at_;
 };

@@ -8,6 +8,7 @@ Result<void> GioOpener::open(std::string_view uri) {
   std::string text(uri);
   GAppLaunchContext* context = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(gdk_display_get_default()));
   for (const std::string& name : unset_) g_app_launch_context_unsetenv(context, name.c_str());
+  for (const auto& [name, value] : restore_) g_app_launch_context_setenv(context, name.c_str(), value.c_str());
   GError* error = nullptr;
   gboolean launched = g_app_info_launch_default_for_uri(text.c_str(), context, &error);
   g_object_unref(context);

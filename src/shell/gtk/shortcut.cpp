@@ -16,7 +16,8 @@ bool on_x11() {
 
 }  // namespace
 
-KeybinderShortcuts::KeybinderShortcuts() {
+KeybinderShortcuts::KeybinderShortcuts(std::function<void(std::uint32_t)> pressed_at)
+    : pressed_at_(std::move(pressed_at)) {
   if (!on_x11()) return;
   keybinder_init();
   // Cooked accelerators take the grab but never call back.
@@ -31,7 +32,10 @@ Result<void> KeybinderShortcuts::bind(std::string_view accelerator, std::functio
   if (!on_x11()) return fail(std::string("global shortcuts need an X11 display"));
   std::string keys(accelerator);
   if (bound_.contains(keys)) return fail(std::string("already bound"));
-  auto handler = std::make_unique<std::function<void()>>(std::move(pressed));
+  auto handler = std::make_unique<std::function<void()>>([this, pressed = std::move(pressed)] {
+    if (pressed_at_) pressed_at_(keybinder_get_current_event_time());
+    pressed();
+  });
   if (!keybinder_bind(keys.c_str(), on_press, handler.get())) {
     return fail(std::string("another application holds these keys"));
   }

@@ -2,6 +2,8 @@
 // root window and calls back on the main thread for each press.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,7 +14,9 @@ namespace quillory::shell::gtk {
 
 class KeybinderShortcuts final : public ShortcutService {
  public:
-  KeybinderShortcuts();
+  // `pressed_at` hears the X timestamp of each press before its handler runs:
+  // the window shown in answer presents itself with it.
+  explicit KeybinderShortcuts(std::function<void(std::uint32_t)> pressed_at = {});
   ~KeybinderShortcuts() override;
   KeybinderShortcuts(const KeybinderShortcuts&) = delete;
   KeybinderShortcuts& operator=(const KeybinderShortcuts&) = delete;
@@ -21,6 +25,7 @@ class KeybinderShortcuts final : public ShortcutService {
   void unbind(std::string_view accelerator) override;
 
  private:
+  std::function<void(std::uint32_t)> pressed_at_;
   std::map<std::string, std::unique_ptr<std::function<void()>>, std::less<>> bound_;
 };
 

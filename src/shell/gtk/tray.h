@@ -1,9 +1,10 @@
-// The tray icon: a StatusNotifierItem through libayatana-appindicator3, with
-// the two-item menu. The protocol gives no primary-click activation in this
-// library: a click opens the menu, and the secondary activation (middle
-// click) shows and focuses the window, as "Show Window" does.
+// The tray icon: a StatusNotifierItem of our own over GDBus, with its menu
+// exported through dbusmenu. A primary click (Activate) and a middle click
+// (SecondaryActivate) show and focus the window, as "Show Window" does.
+// https://www.freedesktop.org/wiki/Specifications/StatusNotifierItem/
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -12,27 +13,26 @@
 namespace quillory::shell::gtk {
 
 struct TrayActions {
-  std::function<void()> show;  // show, then focus; the position is kept
+  // Show, then focus; the position is kept. `event_time` is the X timestamp of
+  // the click, or 0 when the host sent none.
+  std::function<void(std::uint32_t event_time)> show;
   std::function<void()> quit;  // end the app with exit code 0
 };
 
 class Tray {
  public:
-  // Fails only when the tray library cannot build the item; no session bus or
-  // no tray host is not a failure (the item simply has no one to show it).
+  // No session bus or no tray host is not a failure: the item simply has no
+  // one to show it, and registers once a StatusNotifierWatcher appears.
   [[nodiscard]] static Result<std::unique_ptr<Tray>> create(TrayActions actions);
   ~Tray();
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
 
+  struct Impl;
+
  private:
   explicit Tray(TrayActions actions);
-  static int quit_now(void* self);  // a GSourceFunc
-  TrayActions actions_;
-  std::function<void()> quit_when_idle_;  // what "Quit Quillory" runs
-  unsigned quit_source_ = 0;              // the pending idle quit, if any
-  void* indicator_ = nullptr;             // AppIndicator*
-  void* menu_ = nullptr;                  // GtkWidget*, owned by a reference of ours
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace quillory::shell::gtk

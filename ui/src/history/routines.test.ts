@@ -11,7 +11,7 @@ const AT = new Date("2024-05-01T12:00:00Z");
 
 function setup(frontmost: string | null = null, risky: string[] = ["Slack"]) {
   const native = fakeNative({
-    get_frontmost_app: () => frontmost,
+    "shell:window.pasteTarget": () => frontmost,
     check_risky_app: (args) =>
       risky.some((r) => String(args.appName).toLowerCase().includes(r.toLowerCase())),
     detect_content: (args) => textDetection(String(args.content)),
@@ -119,10 +119,10 @@ describe("copy routine", () => {
     expect(showCopied).toHaveBeenCalledTimes(1);
   });
 
-  it("a text not marked secret never asks for the frontmost app", async () => {
+  it("a text not marked secret never asks for the paste target", async () => {
     const { native, routines } = setup("Slack");
     await routines.copyEntry(makeEntry("t", { content: "ghp_lookalike" }));
-    expect(native.names()).not.toContain("get_frontmost_app");
+    expect(native.names()).not.toContain("shell:window.pasteTarget");
   });
 
   it("a second warning replaces the first, whose copy is dropped", async () => {
@@ -148,14 +148,29 @@ describe("copy routine", () => {
     expect(showCopied).not.toHaveBeenCalled();
   });
 
-  it("copy and hide of a secret hides without waiting for the check", async () => {
-    const { native, leak, routines } = setup("Slack");
+  it.each<[string, string | null, boolean, string[]]>([
+    [
+      "a safe target: writes, then hides",
+      "Terminal",
+      false,
+      ["shell:clipboard.writeText", "shell:window.hide"],
+    ],
+    ["a risky target: stays up while the warning asks", "Slack", true, []],
+  ])("copy and hide of a secret, %s", async (_label, target, warns, after) => {
+    const { native, leak, routines } = setup(target);
     await act(async () => {
       await routines.copyAndHide(secret);
       await flushPromises();
     });
-    expect(native.names()).toContain("shell:window.hide");
-    expect(leak.result.current.warning?.targetApp).toBe("Slack");
+    expect(native.names()).toEqual(["shell:window.pasteTarget", "check_risky_app", ...after]);
+    expect(leak.result.current.warning?.targetApp).toBe(warns ? "Slack" : undefined);
+    if (!warns) return;
+    native.calls.length = 0;
+    await act(async () => {
+      leak.result.current.warning!.onConfirm();
+      await flushPromises();
+    });
+    expect(native.names()).toEqual(["shell:clipboard.writeText", "shell:window.hide"]);
   });
 });
 

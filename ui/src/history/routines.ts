@@ -10,6 +10,8 @@ export interface CopyOptions {
   showConfirmation?: boolean;
   isSecret?: boolean;
   secretType?: string;
+  /** Runs once the text is written (for a secret: once the leak check let it through). */
+  afterCopy?: () => Promise<void>;
 }
 
 export interface RoutineDeps {
@@ -23,7 +25,11 @@ export interface RoutineDeps {
 
 export interface Routines {
   copy(text: string, options?: CopyOptions): Promise<void>;
-  copyEntry(entry: ClipboardEntry, showConfirmation?: boolean): Promise<void>;
+  copyEntry(
+    entry: ClipboardEntry,
+    showConfirmation?: boolean,
+    afterCopy?: () => Promise<void>,
+  ): Promise<void>;
   copyAndHide(entry: ClipboardEntry): Promise<void>;
   transform(content: string, transformation: string): Promise<void>;
   importEntries(items: readonly ImportItem[]): void;
@@ -47,24 +53,34 @@ export function createRoutines(deps: RoutineDeps): Routines {
    * has started: the copy of a secret waits for the user, not for its caller.
    */
   async function copy(text: string, options: CopyOptions = {}): Promise<void> {
-    const { showConfirmation = true, isSecret = false, secretType = "Secret" } = options;
+    const { showConfirmation = true, isSecret = false, secretType = "Secret", afterCopy } = options;
+    const proceed = async () => {
+      await write(text, showConfirmation);
+      await afterCopy?.();
+    };
     if (isSecret) {
-      deps.checkPaste(text, true, secretType, () => write(text, showConfirmation)).catch(() => {});
+      deps.checkPaste(text, true, secretType, proceed).catch(() => {});
       return;
     }
-    await write(text, showConfirmation);
+    await proceed();
   }
 
-  const copyEntry = (entry: ClipboardEntry, showConfirmation = true) =>
+  const copyEntry = (
+    entry: ClipboardEntry,
+    showConfirmation = true,
+    afterCopy?: () => Promise<void>,
+  ) =>
     copy(entry.content, {
       showConfirmation,
       isSecret: entry.isSecret,
       secretType: secretTypeOf(entry),
+      afterCopy,
     });
 
+  // The window stays up while a leak warning asks, so that the user sees it;
+  // it hides once the copy went ahead.
   async function copyAndHide(entry: ClipboardEntry): Promise<void> {
-    await copyEntry(entry, false);
-    await appWindow.hide().catch(() => {});
+    await copyEntry(entry, false, () => appWindow.hide().catch(() => {}));
   }
 
   async function transform(content: string, transformation: string): Promise<void> {

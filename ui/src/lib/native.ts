@@ -227,6 +227,14 @@ export const appWindow = {
   },
   isVisible: async (): Promise<boolean> =>
     (await invoke<boolean>("shell:window.isVisible")) === true,
+  /**
+   * The application a paste will land in: while our window is in front, the
+   * one that was active just before it; otherwise the frontmost one.
+   */
+  pasteTarget: async (): Promise<string | null> => {
+    const name = await invoke<unknown>("shell:window.pasteTarget");
+    return typeof name === "string" && name !== "" ? name : null;
+  },
 };
 
 export const SHORTCUT_EVENT = "quillory:shortcut";

@@ -1,5 +1,5 @@
 import { useCallback, useMemo, useState } from "react";
-import { commands } from "../lib/native";
+import { appWindow, commands } from "../lib/native";
 
 export interface LeakWarning {
   isOpen: true;
@@ -24,7 +24,7 @@ export interface LeakPrevention {
 
 /**
  * The leak check before a secret reaches the clipboard: with a risky application
- * in front, the copy waits for the user's confirmation. It fails open: when the
+ * as the paste target, the copy waits for the user's confirmation. It fails open: when the
  * frontmost application cannot be told, the copy goes ahead.
  */
 export function useLeakPrevention(): LeakPrevention {
@@ -40,8 +40,10 @@ export function useLeakPrevention(): LeakPrevention {
     let risky = false;
     let targetApp = "";
     try {
-      const app = await commands.getFrontmostApp();
-      if (typeof app === "string" && app !== "") {
+      // Asked before anything else, while the window the entry was picked in
+      // is still in front: the answer is where the paste will land.
+      const app = await appWindow.pasteTarget();
+      if (app !== null) {
         targetApp = app;
         risky = (await commands.checkRiskyApp(app)) === true;
       }

@@ -90,6 +90,7 @@ export async function renderApp(handlers: Record<string, Handler> = {}): Promise
       throw new Error(`Unknown transformation: ${args.transformation}`);
     },
     get_frontmost_app: () => frontmost.app,
+    "shell:window.pasteTarget": () => frontmost.app,
     check_risky_app: (args) => /slack|chrome/i.test(String(args.appName)),
     parse_url: (args) => ({ cleanUrl: String(args.urlStr).replace(/[?&]utm_[^&]*/g, "") }),
     "shell:window.hide": () => null,

@@ -31,6 +31,7 @@ export function fakeNative(handlers: Record<string, Handler> = {}): FakeNative {
       },
       generate_id: () => `id-${++fake.idCount}`,
       get_frontmost_app: () => null,
+      "shell:window.pasteTarget": () => null,
       ai_check_available: () => false,
       ...handlers,
     },
