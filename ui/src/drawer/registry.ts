@@ -11,6 +11,7 @@ const PANEL_MODULES: Partial<Record<ToolId, PanelModule>> = {
   security: () => import("./SecuritySuite"),
   ai: () => import("../ai/panel"),
   queue: () => import("../queue/panel"),
+  templates: () => import("../templates/panel"),
 };
 
 export const PANELS: Partial<Record<ToolId, LazyExoticComponent<ToolPanel>>> = Object.fromEntries(
