@@ -60,7 +60,13 @@ const listed = () =>
 describe("FeaturePanel", () => {
   it("lists the tools that have a panel, in catalogue order, under their dividers", async () => {
     await setup();
-    expect(listed()).toEqual(["tool-queue", "tool-templates", "tool-security", "tool-ai"]);
+    expect(listed()).toEqual([
+      "tool-queue",
+      "tool-templates",
+      "tool-workspaces",
+      "tool-security",
+      "tool-ai",
+    ]);
     expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual([
       "Security",
       "AI Magic",

@@ -12,6 +12,7 @@ const PANEL_MODULES: Partial<Record<ToolId, PanelModule>> = {
   ai: () => import("../ai/panel"),
   queue: () => import("../queue/panel"),
   templates: () => import("../templates/panel"),
+  workspaces: () => import("../workspaces/panel"),
 };
 
 export const PANELS: Partial<Record<ToolId, LazyExoticComponent<ToolPanel>>> = Object.fromEntries(
