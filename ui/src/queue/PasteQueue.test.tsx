@@ -1,22 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { PasteQueue } from "./PasteQueue";
-import { fakeNative, flushPromises, textDetection } from "../test/fakeNative";
+import { flushPromises, type FakeNative } from "../test/fakeNative";
+import { nativeWithSecret, TOOL_SECRET, TOOL_SECRET_MASKED } from "../test/tools";
 
-const SECRET = "ghp_abcdefghijklmnopqrstuvwxyz0123456789";
+const SECRET = TOOL_SECRET;
 
 function setUp() {
-  const native = fakeNative({
-    detect_content: (a) =>
-      a.content === SECRET
-        ? {
-            ...textDetection(SECRET),
-            isSecret: true,
-            secretType: "GitHub Token",
-            maskedContent: "ghp_****6789",
-          }
-        : textDetection(String(a.content)),
-  });
+  const native = nativeWithSecret();
   render(<PasteQueue />);
   return native;
 }
@@ -28,7 +19,7 @@ async function act_(fn: () => void) {
   });
 }
 
-async function addFromClipboard(native: ReturnType<typeof fakeNative>, ...texts: string[]) {
+async function addFromClipboard(native: FakeNative, ...texts: string[]) {
   for (const text of texts) {
     native.clipboard = { text, concealed: false };
     await act_(() => fireEvent.click(screen.getByTestId("queue-add")));
@@ -118,7 +109,7 @@ describe("PasteQueue", () => {
   it("shows a secret only masked and still pastes the text itself", async () => {
     const native = setUp();
     await addFromClipboard(native, SECRET);
-    expect(previews()).toEqual(["ghp_****6789"]);
+    expect(previews()).toEqual([TOOL_SECRET_MASKED]);
     expect(document.body.innerHTML).not.toContain(SECRET);
     native.clipboard = { text: "other", concealed: false };
     await act_(() => fireEvent.click(screen.getByTestId("queue-start")));

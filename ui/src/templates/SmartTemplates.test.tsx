@@ -2,30 +2,16 @@ import { describe, expect, it } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { SmartTemplates } from "./SmartTemplates";
 import { TEMPLATES_STORAGE_KEY, type Sources } from "./templates";
-import { fakeNative, flushPromises, textDetection } from "../test/fakeNative";
-import type { StringStorage } from "../stores/settings";
+import { flushPromises } from "../test/fakeNative";
+import { memoryStorage as memory, nativeWithSecret, TOOL_SECRET } from "../test/tools";
 
-const SECRET = "ghp_abcdefghijklmnopqrstuvwxyz0123456789";
+const SECRET = TOOL_SECRET;
+const memoryStorage = (initial?: string) => memory(TEMPLATES_STORAGE_KEY, initial);
 const NOW = new Date("2025-06-01T12:00:00.000Z");
 const sources: Sources = { now: () => NOW, uuid: () => "uuid", randomDigit: () => 7 };
 
-function memoryStorage(): StringStorage & { map: Map<string, string> } {
-  const map = new Map<string, string>();
-  return { map, getItem: (k) => map.get(k) ?? null, setItem: (k, v) => void map.set(k, v) };
-}
-
 function setUp(storage = memoryStorage()) {
-  const native = fakeNative({
-    detect_content: (a) =>
-      a.content === SECRET
-        ? {
-            ...textDetection(SECRET),
-            isSecret: true,
-            secretType: "GitHub Token",
-            maskedContent: "ghp_****",
-          }
-        : textDetection(String(a.content)),
-  });
+  const native = nativeWithSecret();
   const view = render(<SmartTemplates storage={storage} sources={sources} />);
   return { native, storage, view };
 }

@@ -15,6 +15,7 @@ import {
   type Template,
 } from "./templates";
 import type { StringStorage } from "../stores/settings";
+import { memoryStorage as memory } from "../test/tools";
 
 // Local fields are read in a zone behind UTC, so that local and UTC dates differ near midnight.
 // Set before the tables below are built, since some of them read local time.
@@ -124,16 +125,7 @@ describe("processTemplate", () => {
   });
 });
 
-/** Local storage as a plain map. */
-function memoryStorage(initial?: string): StringStorage & { map: Map<string, string> } {
-  const map = new Map<string, string>();
-  if (initial !== undefined) map.set(TEMPLATES_STORAGE_KEY, initial);
-  return {
-    map,
-    getItem: (k) => map.get(k) ?? null,
-    setItem: (k, v) => void map.set(k, v),
-  };
-}
+const memoryStorage = (initial?: string) => memory(TEMPLATES_STORAGE_KEY, initial);
 
 const names = (ts: Template[]) => ts.map((t) => t.name);
 const BUILTIN_NAMES = [

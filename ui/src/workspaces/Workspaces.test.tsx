@@ -2,29 +2,19 @@ import { describe, expect, it } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { Workspaces } from "./Workspaces";
 import { WORKSPACES_STORAGE_KEY } from "./workspaces";
-import { fakeNative, flushPromises, textDetection } from "../test/fakeNative";
-import type { StringStorage } from "../stores/settings";
+import { flushPromises, type FakeNative } from "../test/fakeNative";
+import {
+  memoryStorage as memory,
+  nativeWithSecret,
+  TOOL_SECRET,
+  TOOL_SECRET_MASKED,
+} from "../test/tools";
 
-const SECRET = "ghp_abcdefghijklmnopqrstuvwxyz0123456789";
-
-function memoryStorage(initial?: string): StringStorage & { map: Map<string, string> } {
-  const map = new Map<string, string>();
-  if (initial !== undefined) map.set(WORKSPACES_STORAGE_KEY, initial);
-  return { map, getItem: (k) => map.get(k) ?? null, setItem: (k, v) => void map.set(k, v) };
-}
+const SECRET = TOOL_SECRET;
+const memoryStorage = (initial?: string) => memory(WORKSPACES_STORAGE_KEY, initial);
 
 function setUp(storage = memoryStorage()) {
-  const native = fakeNative({
-    detect_content: (a) =>
-      a.content === SECRET
-        ? {
-            ...textDetection(SECRET),
-            isSecret: true,
-            secretType: "GitHub Token",
-            maskedContent: "ghp_****6789",
-          }
-        : textDetection(String(a.content)),
-  });
+  const native = nativeWithSecret();
   const view = render(<Workspaces storage={storage} />);
   return { native, storage, view };
 }
@@ -42,7 +32,7 @@ async function createWorkspace(name: string) {
   await run(() => fireEvent.keyDown(screen.getByTestId("workspace-form-name"), { key: "Enter" }));
 }
 
-async function addFromClipboard(native: ReturnType<typeof fakeNative>, text: string) {
+async function addFromClipboard(native: FakeNative, text: string) {
   native.clipboard = { text, concealed: false };
   await run(() => fireEvent.click(screen.getByTestId("workspace-add")));
 }
@@ -105,7 +95,7 @@ describe("Workspaces", () => {
 
     await run(() => fireEvent.click(screen.getByTestId("workspace-add")));
     await run(() => fireEvent.click(screen.getByTestId("workspace-secret-confirm")));
-    expect(previews()).toEqual(["ghp_****6789"]);
+    expect(previews()).toEqual([TOOL_SECRET_MASKED]);
     expect(document.body.innerHTML).not.toContain(SECRET);
     expect(stored(storage)[0].entries[0]).toMatchObject({ content: SECRET, isSecret: true });
   });

@@ -12,17 +12,13 @@ import {
   type Workspace,
 } from "./workspaces";
 import { keptText } from "../stores/entries";
-import type { StringStorage } from "../stores/settings";
+import { memoryStorage as memory } from "../test/tools";
 
 const T0 = new Date("2025-01-01T00:00:00.000Z");
 const T1 = new Date("2025-01-02T00:00:00.000Z");
 const form = { name: "Work", icon: "folder", color: WORKSPACE_COLORS[0] };
 
-function memoryStorage(initial?: string): StringStorage & { map: Map<string, string> } {
-  const map = new Map<string, string>();
-  if (initial !== undefined) map.set(WORKSPACES_STORAGE_KEY, initial);
-  return { map, getItem: (k) => map.get(k) ?? null, setItem: (k, v) => void map.set(k, v) };
-}
+const memoryStorage = (initial?: string) => memory(WORKSPACES_STORAGE_KEY, initial);
 
 const one = () => createWorkspace([], form, "w", T0)!;
 
