@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { Check, Copy, FileText, Pencil, Plus, Search, Star, Trash2 } from "lucide-react";
 import { clipboard, commands } from "../lib/native";
 import { browserStorage, type StringStorage } from "../stores/settings";
@@ -122,14 +122,9 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
     setEditing(null);
   };
 
-  const onFillCopy = useCallback(
-    async (values: string[]) => {
-      if (!filling) return;
-      if (await produce(filling.template, values)) setFilling(null);
-    },
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- produce reads the latest state itself
-    [filling],
-  );
+  const onFillCopy = async (values: string[]) => {
+    if (filling && (await produce(filling.template, values))) setFilling(null);
+  };
 
   const listed = filterTemplates(templates, search, category);
   const categories = categoriesOf(templates);
