@@ -8,6 +8,37 @@ const secondary = "rounded-md border px-3 py-1.5 text-sm hover:bg-accent";
 const primary =
   "rounded-md bg-primary px-3 py-1.5 text-sm font-medium text-primary-foreground hover:opacity-90";
 
+/** "Cancel" and the dialog's action, at the foot of a dialog. */
+function DialogButtons({
+  testId,
+  okTestId,
+  okLabel,
+  onOk,
+  onCancel,
+}: {
+  testId: string;
+  okTestId: string;
+  okLabel: string;
+  onOk: () => void;
+  onCancel: () => void;
+}) {
+  return (
+    <div className="flex justify-end gap-2 pt-1">
+      <button
+        type="button"
+        data-testid={`${testId}-cancel`}
+        className={secondary}
+        onClick={onCancel}
+      >
+        Cancel
+      </button>
+      <button type="button" data-testid={okTestId} className={primary} onClick={onOk}>
+        {okLabel}
+      </button>
+    </div>
+  );
+}
+
 /** A template as the editor starts it: empty, in "General", not a favourite, unused. */
 export function newTemplateDraft(): Omit<Template, "id" | "createdAt"> {
   return {
@@ -94,24 +125,13 @@ export function TemplateEditor({
             ))}
           </div>
         </div>
-        <div className="flex justify-end gap-2 pt-1">
-          <button
-            type="button"
-            data-testid="template-editor-cancel"
-            className={secondary}
-            onClick={onCancel}
-          >
-            Cancel
-          </button>
-          <button
-            type="button"
-            data-testid="template-save"
-            className={primary}
-            onClick={() => onSave(draft)}
-          >
-            Save Template
-          </button>
-        </div>
+        <DialogButtons
+          testId="template-editor"
+          okTestId="template-save"
+          okLabel="Save Template"
+          onOk={() => onSave(draft)}
+          onCancel={onCancel}
+        />
       </div>
     </Dialog>
   );
@@ -157,24 +177,13 @@ export function FillInDialog({
             </label>
           ))}
         </div>
-        <div className="flex justify-end gap-2 pt-1">
-          <button
-            type="button"
-            data-testid="template-fill-cancel"
-            className={secondary}
-            onClick={onCancel}
-          >
-            Cancel
-          </button>
-          <button
-            type="button"
-            data-testid="template-fill-copy"
-            className={primary}
-            onClick={() => onCopy(values)}
-          >
-            {" Copy to Clipboard"}
-          </button>
-        </div>
+        <DialogButtons
+          testId="template-fill"
+          okTestId="template-fill-copy"
+          okLabel={" Copy to Clipboard"}
+          onOk={() => onCopy(values)}
+          onCancel={onCancel}
+        />
       </div>
     </Dialog>
   );
