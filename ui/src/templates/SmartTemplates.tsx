@@ -1,5 +1,6 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { Check, Copy, FileText, Pencil, Plus, Search, Star, Trash2 } from "lucide-react";
+import { useCopiedMark } from "../lib/controls/useCopiedMark";
 import { clipboard, commands } from "../lib/native";
 import { browserStorage, type StringStorage } from "../stores/settings";
 import { keptText, secretTypeOf } from "../stores/entries";
@@ -20,8 +21,6 @@ import {
   type Template,
 } from "./templates";
 import { FillInDialog, newTemplateDraft, TemplateEditor, type Draft } from "./TemplateDialogs";
-
-export const COPIED_MS = 2000;
 
 /** The clipboard's text for "{{clipboard}}", and the secret type when it holds a secret. */
 async function clipboardForTemplate(): Promise<{ text: string; secretType: string | null }> {
@@ -60,11 +59,8 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
   const [category, setCategory] = useState<string | null>(null);
   const [filling, setFilling] = useState<{ template: Template; fields: string[] } | null>(null);
   const [editing, setEditing] = useState<Draft | null>(null);
-  const [copiedId, setCopiedId] = useState<string | null>(null);
+  const [copiedId, markCopied] = useCopiedMark();
   const [confirmation, setConfirmation] = useState<Confirmation | null>(null);
-
-  const copiedTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
-  useEffect(() => () => clearTimeout(copiedTimer.current), []);
 
   /** Asks before the clipboard's secret goes into a template's text. */
   const confirmSecret = (secretType: string, target: string) =>
@@ -106,9 +102,7 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
       return;
     }
     if (await produce(template, [])) {
-      setCopiedId(template.id);
-      clearTimeout(copiedTimer.current);
-      copiedTimer.current = setTimeout(() => setCopiedId(null), COPIED_MS);
+      markCopied(template.id);
     }
   };
 

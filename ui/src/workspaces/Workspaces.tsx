@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import {
   AlertTriangle,
   Book,
@@ -17,6 +17,7 @@ import {
   X,
   type LucideIcon,
 } from "lucide-react";
+import { useCopiedMark } from "../lib/controls/useCopiedMark";
 import { clipboard } from "../lib/native";
 import { Dialog } from "../lib/controls/Dialog";
 import { browserStorage, type StringStorage } from "../stores/settings";
@@ -40,8 +41,6 @@ import {
   type Workspace,
   type WorkspaceItem,
 } from "./workspaces";
-
-export const COPIED_MS = 2000;
 
 const ICONS: Record<string, LucideIcon> = {
   folder: Folder,
@@ -133,15 +132,12 @@ export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps)
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [renaming, setRenaming] = useState<{ id: string; text: string } | null>(null);
   const [form, setForm] = useState<{ name: string; icon: string; color: string } | null>(null);
-  const [copiedId, setCopiedId] = useState<string | null>(null);
+  const [copiedId, markCopied] = useCopiedMark();
   const [pendingSecret, setPendingSecret] = useState<{
     workspaceId: string;
     text: KeptText;
   } | null>(null);
   const leak = useLeakPrevention();
-
-  const copiedTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
-  useEffect(() => () => clearTimeout(copiedTimer.current), []);
 
   const selected = workspaces.find((w) => w.id === selectedId) ?? null;
 
@@ -179,9 +175,7 @@ export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps)
       } catch {
         return;
       }
-      setCopiedId(item.id);
-      clearTimeout(copiedTimer.current);
-      copiedTimer.current = setTimeout(() => setCopiedId(null), COPIED_MS);
+      markCopied(item.id);
     });
 
   return (
