@@ -159,7 +159,8 @@ export class App {
     return readFileSync(this.openedFile, "utf8").split("\n").filter(Boolean);
   }
 
-  async stop() {
+  // `keepHome` leaves the home (and the app's stored data in it) for a later start.
+  async stop({ keepHome = false } = {}) {
     running.delete(this);
     try {
       if (this.driver) {
@@ -172,7 +173,7 @@ export class App {
       // A driver that is already gone has nothing left to quit.
     }
     await this.group.stopAll();
-    rmSync(this.home, { recursive: true, force: true });
+    if (!keepHome) rmSync(this.home, { recursive: true, force: true });
   }
 }
 
@@ -208,17 +209,17 @@ async function findWindow(app) {
   app.pid = Number(await app.x("xdotool", "getwindowpid", app.windowId));
 }
 
-function newApp() {
+function newApp(home = mkdtempSync(path.join(tmpdir(), "quillory-e2e-"))) {
   const group = new ProcessGroup();
-  const home = mkdtempSync(path.join(tmpdir(), "quillory-e2e-"));
   const app = new App({ group, home });
   running.add(app);
   return app;
 }
 
 // The app started by WebKitWebDriver with --automation; app.driver drives its page.
-export async function launchApp({ extraEnv = {} } = {}) {
-  const app = newApp();
+// `home` starts it again in the home a stopped app kept (a restart).
+export async function launchApp({ extraEnv = {}, home } = {}) {
+  const app = newApp(home);
   try {
     await prepare(app, extraEnv);
     const port = await freePort();

@@ -55,6 +55,27 @@ describe("a secret in every view", () => {
     ],
     ["the drawer's AI panel", (h) => openTool(h, "ai", "ai-panel"), "ai-input"],
     ["the drawer's security page", (h) => openTool(h, "security", "security-suite"), "tool-drawer"],
+    [
+      "the paste queue",
+      async (h) => {
+        await openTool(h, "queue", "paste-queue");
+        await h.user.click(screen.getByTestId("queue-add"));
+        await screen.findByTestId("queue-list");
+      },
+      "queue-list",
+    ],
+    [
+      "a workspace",
+      async (h) => {
+        await openTool(h, "workspaces", "workspaces");
+        await h.user.click(screen.getByTestId("workspace-new"));
+        await h.user.type(screen.getByTestId("workspace-form-name"), "Keys{Enter}");
+        await h.user.click(screen.getByTestId("workspace-add"));
+        await h.user.click(await screen.findByTestId("workspace-secret-confirm"));
+        await screen.findByTestId("workspace-item");
+      },
+      "workspace-item",
+    ],
   ])("%s shows only the masked form", async (_view, open, testId) => {
     const h = await withSecret();
     await open(h);

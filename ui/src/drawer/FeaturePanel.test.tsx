@@ -60,7 +60,13 @@ const listed = () =>
 describe("FeaturePanel", () => {
   it("lists the tools that have a panel, in catalogue order, under their dividers", async () => {
     await setup();
-    expect(listed()).toEqual(["tool-security", "tool-ai"]);
+    expect(listed()).toEqual([
+      "tool-queue",
+      "tool-templates",
+      "tool-workspaces",
+      "tool-security",
+      "tool-ai",
+    ]);
     expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual([
       "Security",
       "AI Magic",
@@ -70,7 +76,8 @@ describe("FeaturePanel", () => {
     );
     expect(screen.getByTestId("tool-ai")).toHaveTextContent("AI MagicSmart automation");
     // The first tool of the catalogue has no panel yet, so the first listed one is shown.
-    expect(title()).toBe("Security Suite");
+    expect(title()).toBe("Paste Queue");
+    await click("tool-security");
     expect(screen.getByTestId("security-suite")).toHaveTextContent(
       "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 30+ secret patterns including API keys, tokens, passwords, and more.",
     );
@@ -128,6 +135,23 @@ describe("FeaturePanel", () => {
     expect(screen.getByTestId("ai-outcome-text")).toHaveTextContent(
       "No content to process. Copy something first.",
     );
+  });
+
+  it("shows an empty paste queue again after another tool was chosen", async () => {
+    const t = await setup();
+    t.native.handlers.detect_content = () => ({
+      contentType: "text",
+      preview: "x",
+      metadata: null,
+      isSecret: false,
+    });
+    t.native.clipboard = { text: "queued", concealed: false };
+    await click("tool-queue");
+    await click("queue-add");
+    await waitFor(() => expect(screen.getAllByTestId("queue-row")).toHaveLength(1));
+    await click("tool-ai");
+    await click("tool-queue");
+    expect(screen.getByTestId("queue-empty")).toBeInTheDocument();
   });
 
   it.each(["tool-drawer-backdrop", "tool-drawer-close"])("%s closes the drawer", async (testId) => {

@@ -10,6 +10,9 @@ type PanelModule = () => Promise<{ default: ToolPanel }>;
 const PANEL_MODULES: Partial<Record<ToolId, PanelModule>> = {
   security: () => import("./SecuritySuite"),
   ai: () => import("../ai/panel"),
+  queue: () => import("../queue/panel"),
+  templates: () => import("../templates/panel"),
+  workspaces: () => import("../workspaces/panel"),
 };
 
 export const PANELS: Partial<Record<ToolId, LazyExoticComponent<ToolPanel>>> = Object.fromEntries(

@@ -3,7 +3,7 @@
 // here, so a secret reaches the page only in its masked form unless the user
 // revealed it; `content` itself is for the routines that write the clipboard or
 // call the core.
-import type { DetectionResult } from "../lib/native";
+import { clipboard, commands, type DetectionResult } from "../lib/native";
 import type { ClipboardEntry, EntryMetadata } from "./history";
 
 /** Stands for a secret whose detector recorded no masked form. */
@@ -170,4 +170,60 @@ export function panelEntry(entry: ClipboardEntry): PanelEntry {
     isSecret: entry.isSecret,
     rawContent: entry.content,
   };
+}
+
+// ---------------------------------------------------------------------------
+// Texts the tools keep apart from the history
+
+/** The first `length` characters of a text, followed by "..." when it is longer. */
+export function clippedPreview(text: string, length = 100): string {
+  return text.length > length ? `${text.slice(0, length)}...` : text;
+}
+
+/**
+ * A clipboard text a tool keeps (the paste queue, a workspace), with what the views
+ * need to show it as the history would: a secret only in its masked form.
+ */
+export interface KeptText {
+  content: string;
+  preview: string;
+  isSecret: boolean;
+  metadata?: EntryMetadata;
+}
+
+/**
+ * The kept form of a text the core described. A text its owner marked concealed
+ * (a password manager's copy) counts as a secret whatever the detector says.
+ */
+export function keptText(
+  content: string,
+  detection: Pick<DetectionResult, "isSecret" | "secretType" | "maskedContent">,
+  concealed = false,
+): KeptText {
+  const kept: KeptText = { content, preview: clippedPreview(content), isSecret: false };
+  if (detection.isSecret || concealed) {
+    kept.isSecret = true;
+    kept.metadata = {
+      secret: {
+        type: (detection.isSecret && detection.secretType) || DEFAULT_SECRET_TYPE,
+        maskedContent: (detection.isSecret && detection.maskedContent) || MASK_GLYPHS,
+      },
+    };
+  }
+  return kept;
+}
+
+/**
+ * The clipboard's text now, read through the shell and described by the core;
+ * null when it holds no text, or the read or the detection fails (a text that
+ * cannot be told secret or not is not kept, as the monitor does).
+ */
+export async function readKeptClipboardText(): Promise<KeptText | null> {
+  try {
+    const { text, concealed } = await clipboard.readText();
+    if (!text) return null;
+    return keptText(text, await commands.detectContent(text), concealed);
+  } catch {
+    return null;
+  }
 }
