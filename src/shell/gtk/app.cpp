@@ -58,8 +58,8 @@ bool env_flag(const char* name) {
 
 // What the first screen does not need (the tray) is set up once the page has
 // painted, so that its D-Bus traffic stays off the start path; after
-// kDeferredSetupDelay at the latest, for a page that never reports.
-constexpr guint kDeferredSetupDelayMs = 3000;
+// kDeferredSetupDelayMs at the latest, for a page that never reports.
+constexpr guint kDeferredSetupDelayMs = 10000;
 
 class DeferredSetup {
  public:
