@@ -128,7 +128,7 @@ fresh_home() { rm -rf "$HOME" "$work/bare-data"; mkdir -p "$HOME"; }
 # wait a moment for the ones the app prints later.
 wait_for_mark() {
   local mark=$1
-  for _ in $(seq 300); do
+  for _ in $(seq 1500); do
     grep -q "^quillory-trace: $mark " "$work/launch.log" && break
     sleep 0.01
   done
@@ -142,6 +142,7 @@ app_times=() bare_times=()
 for _ in $(seq "$runs"); do
   fresh_home
   launch "$app" || exit 1
+  wait_for_mark first-paint
   wait_for_mark tray-ready
   # Marks again now that the late ones are in.
   start_us=$(( $(awk '$2 == "ready" { print $3; exit }' "$work/launch.log") - launch_ms * 1000 ))
