@@ -1,13 +1,14 @@
 // Entry: no arguments (or only --automation) start the desktop app; a verb
-// runs the command line on the same command table.
+// runs the command line on the same command table. The app is a module loaded
+// on that path alone, so the command line maps no GUI library.
 #include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
 #ifdef QUILLORY_WITH_SHELL
 #include "core/commands/platform.h"
-#include "shell/app.h"
-#include "shell/gtk/frontmost_app.h"
+#include "shell/app_module.h"
+#include "shell/trace.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -16,14 +17,16 @@ int main(int argc, char** argv) {
 #ifdef QUILLORY_WITH_SHELL
     // The display is opened only when a command asks for the frontmost application.
     auto table =
-        quillory::commands::make_command_table({.frontmost_app = quillory::shell::gtk::xlib_frontmost_app_query()});
+        quillory::commands::make_command_table({.frontmost_app = quillory::shell::module_frontmost_app_query()});
     return quillory::cli::run(args, table);
 #else
     return quillory::cli::run(args);
 #endif
   }
 #ifdef QUILLORY_WITH_SHELL
-  return quillory::shell::run_app({.automation = !args.empty()});
+  const bool trace = quillory::shell::startup_trace_enabled();
+  if (trace) quillory::shell::trace_mark("main");
+  return quillory::shell::run_app_module({.automation = !args.empty(), .trace_startup = trace});
 #else
   return quillory::cli::run(std::vector<std::string_view>{"--help"});
 #endif

@@ -1,19 +1,38 @@
 #!/usr/bin/env bash
-# Start-up time and idle memory of the built app.
-#   time:   launch → the page's first script has run ("shell:ready", reported
-#           with QUILLORY_TRACE_STARTUP=1), median of N warm launches
-#   memory: PSS summed over the app and all its child processes (WebKit's web
-#           and network processes, the sandbox) 20 s after start
-# Usage: bench/startup/measure.sh [N] (default 10). Needs build/quillory.
+# Start-up time, command-line cost and idle memory of the built app, each beside
+# a baseline measured in the same run, so that a busy machine moves both:
+#   start-up: launch → the page's first script has run ("ready", reported with
+#             QUILLORY_TRACE_STARTUP=1); the app and a bare WebKitGTK web view
+#             (bare_view.c, built here) loading the same UI files take turns;
+#             medians, their ratio, and the median of each start stage
+#   command line: `quillory --version` and `quillory transform trim` on a small
+#             file, median wall time and peak memory, beside /bin/true
+#   memory:   PSS summed over the process and all its children (WebKit's web and
+#             network processes, the sandbox) IDLE_SECONDS after start, app and
+#             bare view, both with an empty history
+# Usage: bench/startup/measure.sh [N] (default 10 launches of each).
+#   LADDER=1 also times the bare view with the app's settings added one at a time.
 # Without a display it runs on its own Xvfb + openbox; it always uses its own
 # session bus and home, and stops everything it started, by process id.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=${BUILD:-build}
 app=$(realpath -m "$BUILD/quillory")
+dist=$(realpath -m "${UI_DIST:-ui/dist}")
 runs=${1:-10}
+cli_runs=${CLI_RUNS:-30}
 idle_seconds=${IDLE_SECONDS:-20}
 [ -x "$app" ] || { echo "measure: $app is missing; run make build first" >&2; exit 1; }
+[ -f "$dist/index.html" ] || { echo "measure: $dist/index.html is missing; build ui/ first" >&2; exit 1; }
+
+# The baseline, rebuilt when its source changed.
+bare="$BUILD/bench-startup/bare_view"
+if [ ! -x "$bare" ] || [ bench/startup/bare_view.c -nt "$bare" ]; then
+  mkdir -p "$(dirname "$bare")"
+  # shellcheck disable=SC2046
+  cc -O2 -o "$bare" bench/startup/bare_view.c $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1) ||
+    { echo "measure: cannot build the bare web view" >&2; exit 1; }
+fi
 
 work=$(mktemp -d)
 started=()
@@ -50,7 +69,18 @@ for _ in $(seq 100); do [ -S "$work/bus" ] && break; sleep 0.05; done
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
 export XDG_CACHE_HOME="$work/home/cache" XDG_RUNTIME_DIR="$work" NO_AT_BRIDGE=1
+# The app keeps GL out of its UI process itself; the baseline gets the same.
+export GDK_GL=disable WEBKIT_DISABLE_DMABUF_RENDERER=1
 mkdir -p "$HOME"
+
+median() {
+  local sorted count
+  sorted=($(printf '%s\n' "$@" | sort -n))
+  count=${#sorted[@]}
+  if (( count % 2 )); then echo "${sorted[count / 2]}"; else echo $(( (sorted[count / 2 - 1] + sorted[count / 2]) / 2 )); fi
+}
+# a / b with two decimals.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 # All descendants of a process, by walking the parent links in /proc.
 descendants() {
@@ -60,18 +90,15 @@ descendants() {
     descendants "$pid"
   done
 }
-
 pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
-# Anonymous memory (heaps, the JS heap, caches): unlike PSS it does not shrink
-# when other programs map the same libraries.
-anon_kb() { awk '/^Anonymous:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
 
-# Starts the app and waits for its "ready" mark; sets launch_ms and launch_pid.
+# Starts a program that prints trace marks and waits for its "ready" mark;
+# sets launch_pid, launch_ms and the log of marks in $work/marks.
 launch() {
-  local log="$work/app.log" start_ns ready_us="" pid
+  local log="$work/launch.log" start_us ready_us="" pid
   : >"$log"
-  start_ns=$(date +%s%N)
-  QUILLORY_TRACE_STARTUP=1 "$app" 2>"$log" &
+  start_us=${EPOCHREALTIME/./}
+  QUILLORY_TRACE_STARTUP=1 "$@" 2>"$log" &
   pid=$!
   for _ in $(seq 3000); do
     ready_us=$(awk '$2 == "ready" { print $3; exit }' "$log")
@@ -80,50 +107,130 @@ launch() {
     sleep 0.01
   done
   if [ -z "$ready_us" ]; then
-    echo "measure: the app did not report ready; its log:" >&2
+    echo "measure: $1 did not report ready; its log:" >&2
     cat "$log" >&2
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+    stop "$pid"
     return 1
   fi
-  launch_ms=$(( (ready_us * 1000 - start_ns) / 1000000 ))
+  launch_ms=$(( (ready_us - start_us) / 1000 ))
   launch_pid=$pid
+  # Each mark as milliseconds after the launch.
+  awk -v s="$start_us" '$1 == "quillory-trace:" { printf "%s %.1f\n", $2, ($3 - s) / 1000 }' "$log" >"$work/marks"
 }
-
-stop_app() {
+stop() {
   kill "$1" 2>/dev/null
   wait "$1" 2>/dev/null
 }
+# A fresh profile for each start, so both begin from the same empty state.
+fresh_home() { rm -rf "$HOME" "$work/bare-data"; mkdir -p "$HOME"; }
 
-# One launch to warm the page cache, then the timed ones.
-launch || exit 1
-stop_app "$launch_pid"
-times=()
+# Marks printed after "ready" (the tray, the first paint) are wanted too:
+# wait a moment for the ones the app prints later.
+wait_for_mark() {
+  local mark=$1
+  for _ in $(seq 1500); do
+    grep -q "^quillory-trace: $mark " "$work/launch.log" && break
+    sleep 0.01
+  done
+}
+
+echo "== start-up: launch → the page's first script, $runs warm launches each, taking turns"
+fresh_home; launch "$app" && stop "$launch_pid"
+fresh_home; launch "$bare" "$dist" && stop "$launch_pid"
+app_times=() bare_times=()
+: >"$work/all_marks"
 for _ in $(seq "$runs"); do
-  launch || exit 1
-  stop_app "$launch_pid"
-  times+=("$launch_ms")
+  fresh_home
+  launch "$app" || exit 1
+  wait_for_mark first-paint
+  wait_for_mark tray-ready
+  # Marks again now that the late ones are in.
+  start_us=$(( $(awk '$2 == "ready" { print $3; exit }' "$work/launch.log") - launch_ms * 1000 ))
+  awk -v s="$start_us" '$1 == "quillory-trace:" { printf "%s %.1f\n", $2, ($3 - s) / 1000 }' "$work/launch.log" \
+    >>"$work/all_marks"
+  stop "$launch_pid"
+  app_times+=("$launch_ms")
+  fresh_home
+  launch "$bare" "$dist" || exit 1
+  stop "$launch_pid"
+  bare_times+=("$launch_ms")
 done
-sorted=($(printf '%s\n' "${times[@]}" | sort -n))
-count=${#sorted[@]}
-if (( count % 2 )); then
-  median=${sorted[count / 2]}
-else
-  median=$(( (sorted[count / 2 - 1] + sorted[count / 2]) / 2 ))
-fi
-echo "startup: median ${median} ms to the page's first script over ${count} warm launches (${times[*]} ms)"
+app_median=$(median "${app_times[@]}")
+bare_median=$(median "${bare_times[@]}")
+echo "app:       median ${app_median} ms (${app_times[*]})"
+echo "bare view: median ${bare_median} ms (${bare_times[*]})"
+echo "ratio app / bare view: $(ratio "$app_median" "$bare_median")"
+echo "app stages, median ms after launch:"
+awk '{ print $1 }' "$work/all_marks" | awk '!seen[$0]++' | while read -r stage; do
+  values=$(awk -v m="$stage" '$1 == m { print int($2 + 0.5) }' "$work/all_marks")
+  # shellcheck disable=SC2086
+  printf '  %-20s %6s\n' "$stage" "$(median $values)"
+done
 
-launch || exit 1
-pid=$launch_pid
-sleep "$idle_seconds"
-total=0
-anonymous=0
-details=""
-for p in "$pid" $(descendants "$pid"); do
-  kb=$(pss_kb "$p")
-  total=$(( total + kb ))
-  anonymous=$(( anonymous + $(anon_kb "$p") ))
-  (( kb >= 1024 )) && details+=" $(cat "/proc/$p/comm" 2>/dev/null)=$(( kb / 1024 ))MB"
+if [ "${LADDER:-0}" = 1 ]; then
+  echo "== the bare view with the app's settings added one at a time (median of $runs)"
+  options=()
+  for step in "" --no-accel --secure-scheme "--data-dir $work/bare-data" --sandbox --document-viewer; do
+    # shellcheck disable=SC2206
+    [ -n "$step" ] && options+=($step)
+    times=()
+    for _ in $(seq "$runs"); do
+      fresh_home
+      launch "$bare" "${options[@]}" "$dist" || exit 1
+      stop "$launch_pid"
+      times+=("$launch_ms")
+    done
+    printf '  %-60s %6s ms\n' "bare${options[*]:+ }${options[*]//$work/TMP}" "$(median "${times[@]}")"
+  done
+fi
+
+echo "== command line: median wall time and peak memory over $cli_runs runs"
+printf '  {"a": 1}  \n' >"$work/small.txt"
+# Sets cli_ms (median wall) and cli_kb (largest peak RSS).
+time_command() {
+  local walls=() peak=0 kb start end
+  for _ in $(seq "$cli_runs"); do
+    start=${EPOCHREALTIME/./}
+    /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>&1
+    end=${EPOCHREALTIME/./}
+    walls+=($(( end - start )))
+    kb=$(tail -n 1 "$work/rss")
+    (( kb > peak )) && peak=$kb
+  done
+  cli_us=$(median "${walls[@]}")
+  cli_kb=$peak
+}
+time_command /bin/true
+base_us=$cli_us base_kb=$cli_kb
+printf '  %-34s %6.1f ms %6d KB peak\n' "/bin/true (baseline)" "$(awk -v u="$base_us" 'BEGIN { print u / 1000 }')" "$base_kb"
+for command in "--version" "transform trim $work/small.txt"; do
+  # shellcheck disable=SC2086
+  time_command env -u DISPLAY "$app" $command
+  printf '  %-34s %6.1f ms %6d KB peak   (%s× the baseline'"'"'s time)\n' "quillory ${command//$work\//}" \
+    "$(awk -v u="$cli_us" 'BEGIN { print u / 1000 }')" "$cli_kb" "$(ratio "$cli_us" "$base_us")"
 done
-stop_app "$pid"
-echo "idle memory: $(( total / 1024 )) MB PSS ${idle_seconds} s after start (${details# }); anonymous $(( anonymous / 1024 )) MB"
+
+echo "== idle memory: PSS of all processes ${idle_seconds} s after start"
+measure_idle() {
+  local pid=$1 total=0 details="" p kb
+  sleep "$idle_seconds"
+  for p in "$pid" $(descendants "$pid"); do
+    kb=$(pss_kb "$p")
+    total=$(( total + kb ))
+    (( kb >= 1024 )) && details+=" $(cat "/proc/$p/comm" 2>/dev/null)=$(( kb / 1024 ))"
+  done
+  idle_kb=$total
+  idle_details=${details# }
+}
+fresh_home
+launch "$app" || exit 1
+measure_idle "$launch_pid"
+stop "$launch_pid"
+app_kb=$idle_kb
+echo "  app:       $(( app_kb / 1024 )) MB ($idle_details MB)"
+fresh_home
+launch "$bare" "$dist" || exit 1
+measure_idle "$launch_pid"
+stop "$launch_pid"
+echo "  bare view: $(( idle_kb / 1024 )) MB ($idle_details MB)"
+echo "  ratio app / bare view: $(ratio "$app_kb" "$idle_kb")"

@@ -70,6 +70,11 @@ ServiceTable make_service_table(const Services& services) {
     if (ready) ready();
     reply(Answer::value(nullptr));
   });
+  table.add("shell:startup", {{"stage", commands::ArgKind::String}},
+            [stage = services.startup_stage](const commands::Args& args, Reply reply) {
+              if (stage) stage(args.string("stage"));
+              reply(Answer::value(nullptr));
+            });
   return table;
 }
 

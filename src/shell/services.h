@@ -60,6 +60,9 @@ struct Services {
   EventSink* events = nullptr;  // where shortcut presses go
   // "shell:ready", called by the page once its first script ran.
   std::function<void()> ready;
+  // "shell:startup {stage}": the page's start stages ("first-paint", and with
+  // start-up tracing "dom-content-loaded" and "first-render").
+  std::function<void(std::string_view stage)> startup_stage = {};
 };
 
 // A service call runs on the main thread and may settle its reply later

@@ -85,7 +85,10 @@ class BridgeTest : public testing::Test {
                   (args.string("content") == "first" ? first_gate_ : second_gate_).wait();
                   return json::Value(args.string("content"));
                 }});
-    services_ = make_service_table({.window = &window_, .opener = &opener_, .ready = [this] { ++ready_; }});
+    services_ = make_service_table({.window = &window_,
+                                    .opener = &opener_,
+                                    .ready = [this] { ++ready_; },
+                                    .startup_stage = [this](std::string_view stage) { stages_.emplace_back(stage); }});
   }
 
   // Sends one message and returns the answer given before handle() returned.
@@ -108,6 +111,7 @@ class BridgeTest : public testing::Test {
   RecordingWindow window_;
   RecordingOpener opener_;
   int ready_ = 0;
+  std::vector<std::string> stages_;
   ServiceTable services_;
   Gate first_gate_;
   Gate second_gate_;
@@ -282,6 +286,12 @@ TEST_F(BridgeTest, OpenerOpensOnlyWebMailAndPhoneAddresses) {
 TEST_F(BridgeTest, ReadyServiceCallsItsHook) {
   EXPECT_EQ(send_now(R"({"cmd": "shell:ready"})").text, "null");
   EXPECT_EQ(ready_, 1);
+}
+
+TEST_F(BridgeTest, StartupServicePassesTheStage) {
+  EXPECT_EQ(send_now(R"({"cmd": "shell:startup", "args": {"stage": "first-paint"}})").text, "null");
+  EXPECT_FALSE(send_now(R"({"cmd": "shell:startup", "args": {"stage": 1}})").ok);
+  EXPECT_EQ(stages_, std::vector<std::string>{"first-paint"});
 }
 
 TEST(EventScript, DetailIsWrittenAsJson) {

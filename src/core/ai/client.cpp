@@ -1,11 +1,16 @@
 // The model client over libcurl. libcurl is set up once per process; every
 // request gets its own easy handle, so concurrent requests share no handle and
-// the client itself needs no lock.
+// the client itself needs no lock. libcurl is loaded when the first client is
+// made: with the libraries it brings (TLS, Kerberos, LDAP, SSH...) it would
+// otherwise weigh on every start of the command line.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <type_traits>
 
 #include "core/ai/ai.h"
 #include "core/json/json.h"
@@ -19,9 +24,44 @@ constexpr std::string_view kStatusFailure = "Ollama returned an error";
 constexpr std::string_view kParseFailure = "Failed to parse Ollama response: ";
 constexpr std::string_view kClientFailure = "Failed to create HTTP client - check system TLS/network configuration";
 
-bool curl_ready() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return ready;
+// The libcurl functions the client calls.
+struct Curl {
+  decltype(&::curl_global_init) global_init;
+  decltype(&::curl_easy_init) easy_init;
+  decltype(&::curl_easy_setopt) easy_setopt;
+  decltype(&::curl_easy_perform) easy_perform;
+  decltype(&::curl_easy_getinfo) easy_getinfo;
+  decltype(&::curl_easy_strerror) easy_strerror;
+  decltype(&::curl_easy_cleanup) easy_cleanup;
+  decltype(&::curl_slist_append) slist_append;
+  decltype(&::curl_slist_free_all) slist_free_all;
+};
+
+// Loaded and set up once per process (never unloaded); nullptr when libcurl
+// cannot be loaded or set up.
+const Curl* curl() {
+  static const std::optional<Curl> loaded = []() -> std::optional<Curl> {
+    void* library = ::dlopen(QUILLORY_LIBCURL, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return std::nullopt;
+    Curl api{};
+    bool complete = true;
+    auto bind = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+      complete = complete && function != nullptr;
+    };
+    bind(api.global_init, "curl_global_init");
+    bind(api.easy_init, "curl_easy_init");
+    bind(api.easy_setopt, "curl_easy_setopt");
+    bind(api.easy_perform, "curl_easy_perform");
+    bind(api.easy_getinfo, "curl_easy_getinfo");
+    bind(api.easy_strerror, "curl_easy_strerror");
+    bind(api.easy_cleanup, "curl_easy_cleanup");
+    bind(api.slist_append, "curl_slist_append");
+    bind(api.slist_free_all, "curl_slist_free_all");
+    if (!complete || api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::nullopt;
+    return api;
+  }();
+  return loaded ? &*loaded : nullptr;
 }
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
@@ -40,7 +80,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   std::string_view line(data, size * count);
   if (line == "\r\n" || line == "\n") {
     long status = 0;
-    curl_easy_getinfo(exchange->handle, CURLINFO_RESPONSE_CODE, &status);
+    curl()->easy_getinfo(exchange->handle, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 200) {  // 1xx interim answers are not the response
       exchange->response_arrived = true;
       exchange->status = status;
@@ -64,16 +104,18 @@ struct Outcome {
 };
 
 struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURL* handle) const { curl()->easy_cleanup(handle); }
 };
 struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { curl()->slist_free_all(list); }
 };
 
 // Runs one request; GET when `post_body` is null.
+// Only reached through a client, which exists only once libcurl is loaded.
 Outcome perform(const ModelConfig& config, std::string_view path, const std::string* post_body, Exchange& exchange) {
-  std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
-  if (!handle) return {CURLE_OUT_OF_MEMORY, curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
+  const Curl& api = *curl();
+  std::unique_ptr<CURL, EasyDeleter> handle(api.easy_init());
+  if (!handle) return {CURLE_OUT_OF_MEMORY, api.easy_strerror(CURLE_OUT_OF_MEMORY)};
   exchange.handle = handle.get();
   char error_buffer[CURL_ERROR_SIZE] = {};
   std::string url = config.base_url + std::string(path);
@@ -81,7 +123,7 @@ Outcome perform(const ModelConfig& config, std::string_view path, const std::str
 
   CURLcode setup = CURLE_OK;
   auto set = [&](CURLoption option, auto value) {
-    if (setup == CURLE_OK) setup = curl_easy_setopt(handle.get(), option, value);
+    if (setup == CURLE_OK) setup = api.easy_setopt(handle.get(), option, value);
   };
   set(CURLOPT_ERRORBUFFER, error_buffer);
   set(CURLOPT_URL, url.c_str());
@@ -93,24 +135,24 @@ Outcome perform(const ModelConfig& config, std::string_view path, const std::str
   set(CURLOPT_WRITEFUNCTION, &on_body);
   set(CURLOPT_WRITEDATA, &exchange);
   if (post_body != nullptr) {
-    curl_slist* list = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_slist* list = api.slist_append(nullptr, "Content-Type: application/json");
     if (list != nullptr) {
       // No "Expect: 100-continue" round trip before a larger prompt.
-      curl_slist* more = curl_slist_append(list, "Expect:");
-      if (more == nullptr) curl_slist_free_all(list);
+      curl_slist* more = api.slist_append(list, "Expect:");
+      if (more == nullptr) api.slist_free_all(list);
       list = more;
     }
     headers.reset(list);
-    if (!headers) return {CURLE_OUT_OF_MEMORY, curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
+    if (!headers) return {CURLE_OUT_OF_MEMORY, api.easy_strerror(CURLE_OUT_OF_MEMORY)};
     set(CURLOPT_HTTPHEADER, headers.get());
     set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post_body->size()));
     set(CURLOPT_POSTFIELDS, post_body->data());
   }
-  if (setup != CURLE_OK) return {setup, curl_easy_strerror(setup)};
+  if (setup != CURLE_OK) return {setup, api.easy_strerror(setup)};
 
-  CURLcode code = curl_easy_perform(handle.get());
+  CURLcode code = api.easy_perform(handle.get());
   if (code == CURLE_OK) return {};
-  std::string description = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+  std::string description = error_buffer[0] != '\0' ? error_buffer : api.easy_strerror(code);
   return {code, std::move(description)};
 }
 
@@ -136,7 +178,7 @@ Result<std::string> read_answer(const std::string& body) {
 }  // namespace
 
 Result<ModelClient> ModelClient::create(ModelConfig config) {
-  if (!curl_ready()) return fail(std::string(kClientFailure));
+  if (curl() == nullptr) return fail(std::string(kClientFailure));
   return ModelClient(std::move(config));
 }
 

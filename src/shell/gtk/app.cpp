@@ -7,7 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/commands/commands.h"
 #include "core/commands/platform.h"
@@ -25,6 +28,7 @@
 #include "shell/gtk/web_view.h"
 #include "shell/identity.h"
 #include "shell/services.h"
+#include "shell/trace.h"
 #include "shell/worker_pool.h"
 
 namespace quillory::shell {
@@ -53,17 +57,46 @@ bool env_flag(const char* name) {
   return value != nullptr && std::string_view(value) == "1";
 }
 
-// Wall-clock marks on standard error for the start-up benchmark.
-void trace_mark(const char* mark) {
-  std::fprintf(stderr, "quillory-trace: %s %lld\n", mark, static_cast<long long>(g_get_real_time()));
-  std::fflush(stderr);
-}
+// What the first screen does not need (the tray) is set up once the page has
+// painted, so that its D-Bus traffic stays off the start path; after
+// kDeferredSetupDelayMs at the latest, for a page that never reports.
+constexpr guint kDeferredSetupDelayMs = 10000;
+
+class DeferredSetup {
+ public:
+  explicit DeferredSetup(std::function<void()> run) : run_(std::move(run)) {
+    timer_ = g_timeout_add(kDeferredSetupDelayMs, &DeferredSetup::on_timeout, this);
+  }
+  ~DeferredSetup() {
+    if (timer_ != 0) g_source_remove(timer_);
+  }
+  DeferredSetup(const DeferredSetup&) = delete;
+  DeferredSetup& operator=(const DeferredSetup&) = delete;
+
+  // Runs the set-up once; later calls do nothing.
+  void run_now() {
+    if (timer_ != 0) {
+      g_source_remove(timer_);
+      timer_ = 0;
+    }
+    if (auto run = std::exchange(run_, nullptr)) run();
+  }
+
+ private:
+  static gboolean on_timeout(gpointer self) {
+    auto* setup = static_cast<DeferredSetup*>(self);
+    setup->timer_ = 0;
+    setup->run_now();
+    return G_SOURCE_REMOVE;
+  }
+  std::function<void()> run_;
+  guint timer_ = 0;
+};
 
 }  // namespace
 
 int run_app(const AppOptions& options) {
-  const bool trace = env_flag("QUILLORY_TRACE_STARTUP");
-  if (trace) trace_mark("main");
+  const bool trace = options.trace_startup;
   g_set_prgname(std::string(kProgramName).c_str());
   g_set_application_name(std::string(kProductName).c_str());
   std::vector<std::string> levers = gtk::apply_render_levers();
@@ -74,6 +107,7 @@ int run_app(const AppOptions& options) {
     return fail_to_run(
         "cannot open a display (DISPLAY names no usable X11 display; under Wayland, XWayland provides one)");
   }
+  if (trace) trace_mark("gtk-ready");
 
   WorkerPool pool(kWorkerLimits);
   GtkWindow* window = gtk::create_main_window();
@@ -92,17 +126,28 @@ int run_app(const AppOptions& options) {
   bool window_alive = true;
   g_signal_connect(window, "destroy",
                    G_CALLBACK(+[](GtkWidget*, gpointer alive) { *static_cast<bool*>(alive) = false; }), &window_alive);
-  Result<std::unique_ptr<gtk::Tray>> tray = gtk::Tray::create({
-      .show =
-          [&main_window, &window_alive](std::uint32_t event_time) {
-            if (window_alive) main_window.activate(event_time);
-          },
-      .quit =
-          [window, &window_alive] {
-            if (window_alive) gtk_widget_destroy(GTK_WIDGET(window));
-          },
+  std::unique_ptr<gtk::Tray> tray;
+  std::optional<std::string> setup_error;  // ends the app, as a start that cannot run
+  DeferredSetup deferred([&] {
+    if (!window_alive) return;
+    Result<std::unique_ptr<gtk::Tray>> created = gtk::Tray::create({
+        .show =
+            [&main_window, &window_alive](std::uint32_t event_time) {
+              if (window_alive) main_window.activate(event_time);
+            },
+        .quit =
+            [window, &window_alive] {
+              if (window_alive) gtk_widget_destroy(GTK_WIDGET(window));
+            },
+    });
+    if (trace) trace_mark("tray-ready");
+    if (created) {
+      tray = std::move(*created);
+      return;
+    }
+    setup_error = created.error();
+    gtk_widget_destroy(GTK_WIDGET(window));
   });
-  if (!tray) return fail_to_run(tray.error());
 
   ServiceTable services = make_service_table({
       .window = &main_window,
@@ -115,6 +160,11 @@ int run_app(const AppOptions& options) {
       .ready =
           [trace] {
             if (trace) trace_mark("ready");
+          },
+      .startup_stage =
+          [trace, &deferred](std::string_view stage) {
+            if (trace) trace_mark(stage);
+            if (stage == "first-paint") deferred.run_now();
           },
   });
   Bridge bridge(command_table, services, gtk::main_loop_runner(pool));
@@ -133,18 +183,20 @@ int run_app(const AppOptions& options) {
 
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   webkit_web_view_load_uri(view, std::string(kStartUri).c_str());
+  if (trace) trace_mark("load-started");
   gtk_widget_show_all(GTK_WIDGET(window));
   gtk_window_present(window);
 
   gtk_main();
+  const int exit_code = setup_error ? fail_to_run(*setup_error) : 0;
 
   // An AI call still waiting on the model server must not keep the process alive.
   if (!pool.stop(std::chrono::milliseconds(200))) {
     std::fflush(stdout);
     std::fflush(stderr);
-    _exit(0);
+    _exit(exit_code);
   }
-  return 0;
+  return exit_code;
 }
 
 }  // namespace quillory::shell

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/assets.h"
+#include "shell/trace.h"
 
 namespace quillory::shell::gtk {
 namespace {
@@ -33,7 +34,16 @@ void respond(WebKitURISchemeRequest* request, int status, std::string_view reaso
   g_bytes_unref(bytes);
 }
 
-void serve(WebKitURISchemeRequest* request, gpointer) {
+// Start-up tracing: whether the first request is still to come.
+struct TraceState {
+  bool first_pending;
+};
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  if (auto* trace = static_cast<TraceState*>(data); trace != nullptr && trace->first_pending) {
+    trace->first_pending = false;
+    trace_mark("first-asset");
+  }
   const char* path = webkit_uri_scheme_request_get_path(request);
   const EmbeddedAsset* asset = find_asset(embedded_assets(), path != nullptr ? path : "");
   if (asset == nullptr) {
@@ -50,9 +60,11 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context) {
+void register_asset_scheme(WebKitWebContext* context, bool trace_startup) {
   const std::string scheme(kScheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, nullptr, nullptr);
+  auto* trace = trace_startup ? new TraceState{true} : nullptr;
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, trace,
+                                         [](gpointer state) { delete static_cast<TraceState*>(state); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   // A secure context gives the page crypto.randomUUID and crypto.subtle.
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());

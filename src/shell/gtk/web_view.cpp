@@ -5,6 +5,7 @@
 #include "shell/gtk/asset_scheme.h"
 #include "shell/identity.h"
 #include "shell/navigation.h"
+#include "shell/trace.h"
 
 namespace quillory::shell::gtk {
 namespace {
@@ -36,6 +37,33 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 // Posted at document end, after the page's own module scripts ran.
 constexpr const char* kReadyScript =
     "window.webkit.messageHandlers.quillory.postMessage({cmd: 'shell:ready', args: {}});";
+
+// Runs before the document is parsed and reports "first-paint": the frame
+// after React's first render into #root (the shell defers work until then);
+// with tracing also DOMContentLoaded and the first render.
+std::string stage_script(bool trace) {
+  return std::string("(() => {\n  const trace = ") + (trace ? "true" : "false") + R"(;
+  const post = (stage) =>
+    window.webkit.messageHandlers.quillory.postMessage({cmd: 'shell:startup', args: {stage}}).catch(() => {});
+  if (trace) document.addEventListener('DOMContentLoaded', () => post('dom-content-loaded'), {once: true});
+  const observer = new MutationObserver(() => {
+    const root = document.getElementById('root');
+    if (!root || !root.firstChild) return;
+    observer.disconnect();
+    if (trace) post('first-render');
+    requestAnimationFrame(() => setTimeout(() => post('first-paint')));
+  });
+  observer.observe(document, {childList: true, subtree: true});
+})();
+)";
+}
+
+void add_script(WebKitUserContentManager* manager, const char* source, WebKitUserScriptInjectionTime time) {
+  WebKitUserScript* script =
+      webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, time, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
 
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
@@ -121,24 +149,25 @@ WebKitWebView* create_web_view(const WebViewOptions& options, WebKitUserContentM
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
   webkit_web_context_set_sandbox_enabled(context, TRUE);
-  register_asset_scheme(context);
+  // One local page that never navigates: no memory, page or disk cache for
+  // other documents to keep.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_asset_scheme(context, options.trace_startup);
+  if (options.trace_startup) trace_mark("web-context");
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, options.console_to_stdout);
 
-  if (options.trace_startup) {
-    WebKitUserScript* script = webkit_user_script_new(kReadyScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-    webkit_user_content_manager_add_script(manager, script);
-    webkit_user_script_unref(script);
-  }
+  add_script(manager, stage_script(options.trace_startup).c_str(), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);
+  if (options.trace_startup) add_script(manager, kReadyScript, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
                                             "user-content-manager", manager, "is-controlled-by-automation",
                                             options.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
+  if (options.trace_startup) trace_mark("view-created");
 
   if (options.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
