@@ -8,6 +8,8 @@ import type { CheckPaste } from "../privacy";
 
 export interface CopyOptions {
   showConfirmation?: boolean;
+  /** Called once the text is on the clipboard (never for a cancelled or failed copy). */
+  onCopied?: () => void;
   isSecret?: boolean;
   secretType?: string;
 }
@@ -23,7 +25,11 @@ export interface RoutineDeps {
 
 export interface Routines {
   copy(text: string, options?: CopyOptions): Promise<void>;
-  copyEntry(entry: ClipboardEntry, showConfirmation?: boolean): Promise<void>;
+  copyEntry(
+    entry: ClipboardEntry,
+    showConfirmation?: boolean,
+    onCopied?: () => void,
+  ): Promise<void>;
   copyAndHide(entry: ClipboardEntry): Promise<void>;
   transform(content: string, transformation: string): Promise<void>;
   importEntries(items: readonly ImportItem[]): void;
@@ -32,7 +38,11 @@ export interface Routines {
 export function createRoutines(deps: RoutineDeps): Routines {
   const now = deps.now ?? (() => new Date());
 
-  async function write(text: string, showConfirmation: boolean): Promise<void> {
+  async function write(
+    text: string,
+    showConfirmation: boolean,
+    onCopied?: () => void,
+  ): Promise<void> {
     try {
       await clipboard.writeText(text);
     } catch {
@@ -40,6 +50,7 @@ export function createRoutines(deps: RoutineDeps): Routines {
       return;
     }
     if (showConfirmation) deps.showCopied();
+    onCopied?.();
   }
 
   /**
@@ -47,17 +58,20 @@ export function createRoutines(deps: RoutineDeps): Routines {
    * has started: the copy of a secret waits for the user, not for its caller.
    */
   async function copy(text: string, options: CopyOptions = {}): Promise<void> {
-    const { showConfirmation = true, isSecret = false, secretType = "Secret" } = options;
+    const { showConfirmation = true, isSecret = false, secretType = "Secret", onCopied } = options;
     if (isSecret) {
-      deps.checkPaste(text, true, secretType, () => write(text, showConfirmation)).catch(() => {});
+      deps
+        .checkPaste(text, true, secretType, () => write(text, showConfirmation, onCopied))
+        .catch(() => {});
       return;
     }
-    await write(text, showConfirmation);
+    await write(text, showConfirmation, onCopied);
   }
 
-  const copyEntry = (entry: ClipboardEntry, showConfirmation = true) =>
+  const copyEntry = (entry: ClipboardEntry, showConfirmation = true, onCopied?: () => void) =>
     copy(entry.content, {
       showConfirmation,
+      onCopied,
       isSecret: entry.isSecret,
       secretType: secretTypeOf(entry),
     });
