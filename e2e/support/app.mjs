@@ -159,6 +159,17 @@ export class App {
     return readFileSync(this.openedFile, "utf8").split("\n").filter(Boolean);
   }
 
+  // Ends the app (WebDriver closes its window, as a user closing it does) and
+  // starts it again on the same display and home: it finds what it kept there.
+  async relaunch() {
+    const pid = this.pid;
+    await this.driver.quit();
+    await waitFor(() => !isAlive(pid), { timeout: 15_000, message: "the app to exit" });
+    this.driver = await newSession(this.server);
+    await findWindow(this);
+    this.group.adopt(this.pid);
+  }
+
   // `keepHome` leaves the home (and the app's stored data in it) for a later start.
   async stop({ keepHome = false } = {}) {
     running.delete(this);
@@ -216,6 +227,16 @@ function newApp(home = mkdtempSync(path.join(tmpdir(), "quillory-e2e-"))) {
   return app;
 }
 
+function newSession(server) {
+  return new Builder()
+    .usingServer(server)
+    .withCapabilities({
+      browserName: "Quillory",
+      "webkitgtk:browserOptions": { binary: APP_BINARY, args: ["--automation"] },
+    })
+    .build();
+}
+
 // The app started by WebKitWebDriver with --automation; app.driver drives its page.
 // `home` starts it again in the home a stopped app kept (a restart).
 export async function launchApp({ extraEnv = {}, home } = {}) {
@@ -229,13 +250,8 @@ export async function launchApp({ extraEnv = {}, home } = {}) {
       timeout: START_TIMEOUT,
       message: "WebKitWebDriver to listen",
     });
-    app.driver = await new Builder()
-      .usingServer(server)
-      .withCapabilities({
-        browserName: "Quillory",
-        "webkitgtk:browserOptions": { binary: APP_BINARY, args: ["--automation"] },
-      })
-      .build();
+    app.server = server;
+    app.driver = await newSession(server);
     await findWindow(app);
     app.group.adopt(app.pid);
     return app;

@@ -14,7 +14,7 @@ import { frameGeometry, windowGeometry } from "../support/x11.mjs";
 import { waitFor } from "../support/wait.mjs";
 
 const SUPPORT = path.join(path.dirname(APP_BINARY), "tests", "support");
-const TOGGLE_KEYS = "ctrl+shift+v";
+const TOGGLE_KEYS = "ctrl+alt+v";
 
 // A test program beside the app; it prints one line per event or answer.
 function startHelper(app, name, args = []) {
@@ -427,11 +427,11 @@ describe("the page's desktop services", () => {
   });
 
   test("with the keys held by another client the UI still starts and the shortcut does nothing", async () => {
-    const accelerator = { accelerator: "CommandOrControl+Shift+V" };
+    const accelerator = { accelerator: "Ctrl+Alt+V" };
     // The page registered the shortcut at start; releasing it lets the other client take the keys.
     assert.deepEqual(await app.bridge({ cmd: "shell:shortcut.register", args: accelerator }), {
       ok: false,
-      error: 'Shortcut "CommandOrControl+Shift+V" is already registered',
+      error: 'Shortcut "Ctrl+Alt+V" is already registered',
     });
     assert.deepEqual(await app.bridge({ cmd: "shell:shortcut.unregister", args: accelerator }), {
       ok: true,
@@ -442,7 +442,7 @@ describe("the page's desktop services", () => {
       assert.deepEqual(await app.bridge({ cmd: "shell:shortcut.register", args: accelerator }), {
         ok: false,
         error:
-          'Shortcut "CommandOrControl+Shift+V" could not be registered: another application holds these keys',
+          'Shortcut "Ctrl+Alt+V" could not be registered: another application holds these keys',
       });
       // The UI starts again (its registration fails the same way and is ignored).
       await app.driver.navigate().refresh();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/json/json.h"
 #include "shell/shortcut.h"
+#include "support/test_data.h"
 
 namespace quillory::shell {
 namespace {
@@ -38,6 +40,21 @@ TEST(GtkAccelerator, TranslatesThePagesNotation) {
     Result<std::string> gtk = to_gtk_accelerator(c.page);
     ASSERT_TRUE(gtk.has_value()) << c.page << ": " << gtk.error();
     EXPECT_EQ(*gtk, c.gtk) << c.page;
+  }
+}
+
+// What the settings' recorder writes (the same table drives its UI test) must
+// be what the converter turns into a grab.
+TEST(GtkAccelerator, TakesEveryAcceleratorTheRecorderMakes) {
+  Result<json::Value> rows = json::parse(testing::read_test_data("shortcuts/accelerators.json"));
+  ASSERT_TRUE(rows.has_value()) << rows.error();
+  ASSERT_TRUE(rows->is_array());
+  ASSERT_FALSE(rows->as_array().empty());
+  for (const json::Value& row : rows->as_array()) {
+    const std::string& page = row.find("accelerator")->as_string();
+    Result<std::string> gtk = to_gtk_accelerator(page);
+    ASSERT_TRUE(gtk.has_value()) << page << ": " << gtk.error();
+    EXPECT_EQ(*gtk, row.find("gtk")->as_string()) << page;
   }
 }
 

@@ -1,7 +1,11 @@
 // Another application on the test's X display: a small mapped window with the
 // WM_CLASS and title asked for, optionally holding a global key grab.
 //
-//   quillory_x_client --class Slack [--grab ctrl+shift+v] [--own-clipboard TEXT [--hint VALUE]]
+//   quillory_x_client --class Slack [--grab ctrl+shift+v] [--keys] [--own-clipboard TEXT [--hint VALUE]]
+//
+// --grab takes modifiers (ctrl, shift, alt, super) and one X key name joined
+// by "+". --keys lets the window take key presses while it has the focus, as a
+// terminal does, and prints "key MODIFIERS+KEYSYM" for each.
 //
 // --own-clipboard offers TEXT on the CLIPBOARD selection as UTF8_STRING and
 // STRING, and with --hint also the target x-kde-passwordManagerHint holding
@@ -22,11 +26,54 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 bool grab_failed = false;
+
+struct Keys {
+  unsigned modifiers = 0;
+  KeySym keysym = NoSymbol;
+};
+
+std::optional<Keys> parse_keys(const std::string& text) {
+  Keys keys;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t plus = text.find('+', start);
+    std::string part = text.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+    if (plus == std::string::npos) {
+      if (part.size() == 1) part[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
+      keys.keysym = XStringToKeysym(part.c_str());
+      if (keys.keysym == NoSymbol) return std::nullopt;
+      return keys;
+    }
+    if (part == "ctrl")
+      keys.modifiers |= ControlMask;
+    else if (part == "shift")
+      keys.modifiers |= ShiftMask;
+    else if (part == "alt")
+      keys.modifiers |= Mod1Mask;
+    else if (part == "super")
+      keys.modifiers |= Mod4Mask;
+    else
+      return std::nullopt;
+    start = plus + 1;
+  }
+}
+
+std::string describe(const XKeyEvent& key) {
+  std::string out;
+  if (key.state & ControlMask) out += "ctrl+";
+  if (key.state & ShiftMask) out += "shift+";
+  if (key.state & Mod1Mask) out += "alt+";
+  if (key.state & Mod4Mask) out += "super+";
+  KeySym sym = XkbKeycodeToKeysym(key.display, static_cast<KeyCode>(key.keycode), 0, 0);
+  const char* name = XKeysymToString(sym);
+  return out + (name != nullptr ? name : "?");
+}
 
 int on_error(Display*, XErrorEvent* event) {
   if (event->error_code == BadAccess) grab_failed = true;
@@ -40,11 +87,19 @@ int main(int argc, char** argv) {
   std::string grab;
   std::optional<std::string> offered;
   std::optional<std::string> hint_value;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--class") == 0) app_class = argv[i + 1];
-    if (std::strcmp(argv[i], "--grab") == 0) grab = argv[i + 1];
-    if (std::strcmp(argv[i], "--own-clipboard") == 0) offered = argv[i + 1];
-    if (std::strcmp(argv[i], "--hint") == 0) hint_value = argv[i + 1];
+  bool take_keys = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view flag = argv[i];
+    if (flag == "--keys") {
+      take_keys = true;
+      continue;
+    }
+    if (i + 1 >= argc) break;
+    const char* value = argv[++i];
+    if (flag == "--class") app_class = value;
+    if (flag == "--grab") grab = value;
+    if (flag == "--own-clipboard") offered = value;
+    if (flag == "--hint") hint_value = value;
   }
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -59,18 +114,20 @@ int main(int argc, char** argv) {
   XClassHint hint{name.data(), app_class.data()};
   XSetClassHint(display, window, &hint);
   XStoreName(display, window, app_class.c_str());
-  XSelectInput(display, window, StructureNotifyMask);
+  XSelectInput(display, window, StructureNotifyMask | (take_keys ? KeyPressMask : 0));
   XMapWindow(display, window);
   for (XEvent event;;) {
     XNextEvent(display, &event);
     if (event.type == MapNotify) break;
   }
-  if (grab == "ctrl+shift+v") {
-    KeyCode v = XKeysymToKeycode(display, XK_V);
-    XGrabKey(display, v, ControlMask | ShiftMask, root, False, GrabModeAsync, GrabModeAsync);
-  } else if (!grab.empty()) {
-    std::fprintf(stderr, "x_client: unknown grab %s\n", grab.c_str());
-    return 2;
+  if (!grab.empty()) {
+    std::optional<Keys> keys = parse_keys(grab);
+    if (!keys) {
+      std::fprintf(stderr, "x_client: unknown grab %s\n", grab.c_str());
+      return 2;
+    }
+    KeyCode code = XKeysymToKeycode(display, keys->keysym);
+    XGrabKey(display, code, keys->modifiers, root, False, GrabModeAsync, GrabModeAsync);
   }
   Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
   Atom targets = XInternAtom(display, "TARGETS", False);
@@ -98,7 +155,11 @@ int main(int argc, char** argv) {
       XEvent event;
       XNextEvent(display, &event);
       if (event.type == KeyPress) {
-        std::printf("pressed\n");
+        if (event.xkey.window == window) {
+          std::printf("key %s\n", describe(event.xkey).c_str());
+        } else {
+          std::printf("pressed\n");
+        }
         std::fflush(stdout);
       }
       if (event.type == SelectionRequest && offered) {

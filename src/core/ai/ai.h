@@ -8,8 +8,10 @@
 // threads at once.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +46,10 @@ class ModelClient {
   // True when GET /api/tags answers with a 2xx status; the body is never read.
   bool check_available() const;
 
+  // The names of the models the server has installed (GET /api/tags); fails
+  // as generate does when no answer or no readable list comes back.
+  [[nodiscard]] Result<std::vector<std::string>> list_models() const;
+
   const ModelConfig& config() const { return config_; }
 
  private:
@@ -54,6 +60,31 @@ class ModelClient {
 // The process-wide client with the fixed address, model and limit, created by
 // the first caller and kept until the process ends.
 [[nodiscard]] Result<const ModelClient*> shared_client();
+
+// Whether `model` is among the server's `installed` names; a name without a
+// tag stands for its ":latest".
+bool model_installed(std::span<const std::string> installed, std::string_view model);
+
+// A model server address as the user typed it, checked and written as the
+// client uses it (origin and path, no trailing "/"). Only http and https, no
+// user name, password, query or fragment. A host off the loopback interface
+// (127.0.0.0/8, localhost, [::1]) is refused with kRemoteNotConfirmed unless
+// `allow_remote`: clipboard texts travel to that address.
+[[nodiscard]] Result<std::string> check_base_url(std::string_view text, bool allow_remote);
+inline constexpr std::string_view kRemoteNotConfirmed = "Remote model server not confirmed: ";
+
+// The client the AI commands use now. It starts with the fixed defaults; the
+// page's settings replace it. Readers on the worker threads and the writer on
+// the main thread meet only in the atomic pointer.
+class ModelEndpoint {
+ public:
+  // Fails as ModelClient::create does.
+  [[nodiscard]] Result<std::shared_ptr<const ModelClient>> client() const;
+  void set(ModelClient client);
+
+ private:
+  mutable std::atomic<std::shared_ptr<const ModelClient>> client_;
+};
 
 // One candidate of a semantic search, as the page sends it.
 struct SearchEntry {

@@ -201,6 +201,27 @@ bool ModelClient::check_available() const {
   return exchange.response_arrived && is_success(exchange.status);
 }
 
+Result<std::vector<std::string>> ModelClient::list_models() const {
+  Exchange exchange;
+  exchange.want_body = true;
+  Outcome outcome = perform(config_, "/api/tags", nullptr, exchange);
+  if (!exchange.response_arrived) return fail(std::string(kConnectFailure) + outcome.description);
+  if (!is_success(exchange.status)) return fail(std::string(kStatusFailure));
+  if (outcome.code != CURLE_OK) {
+    return fail(std::string(kParseFailure) + "error reading the response body: " + outcome.description);
+  }
+  Result<json::Value> reply = json::parse(exchange.body);
+  if (!reply) return fail(std::string(kParseFailure) + reply.error());
+  const json::Value* models = reply->is_object() ? reply->find("models") : nullptr;
+  if (models == nullptr || !models->is_array()) return fail(std::string(kParseFailure) + "missing list `models`");
+  std::vector<std::string> names;
+  for (const json::Value& model : models->as_array()) {
+    const json::Value* name = model.is_object() ? model.find("name") : nullptr;
+    if (name != nullptr && name->is_string()) names.push_back(name->as_string());
+  }
+  return names;
+}
+
 Result<const ModelClient*> shared_client() {
   static const Result<ModelClient> client = ModelClient::create(ModelConfig{});
   if (!client) return fail(client.error());

@@ -2,12 +2,14 @@ import { describe, expect, it, vi } from "vitest";
 import { fireEvent, render, screen } from "@testing-library/react";
 import { useState } from "react";
 import { AISettings } from "./AISettings";
+import type { ModelServer } from "./useModelServer";
 import { defaultSettings, type AppSettings } from "../stores/settings";
 
 function renderPage({
   available = true,
   checking = false,
   initial = {} as Partial<AppSettings>,
+  modelServer = undefined as ModelServer | undefined,
 } = {}) {
   const onCheck = vi.fn();
   const current: { settings: AppSettings } = { settings: { ...defaultSettings, ...initial } };
@@ -21,6 +23,7 @@ function renderPage({
         aiAvailable={available}
         isCheckingOllama={checking}
         onCheckOllama={onCheck}
+        modelServer={modelServer}
       />
     );
   }
@@ -42,18 +45,69 @@ describe("AISettings", () => {
     expect(page.settings().aiAutoSummarize).toBe(true);
   });
 
-  it("with the model unavailable both switches are disabled and the install line follows the typed model", () => {
+  it("with the model unavailable Auto-Summarize is disabled, AI can still be turned off, and the Linux install line follows the typed model", () => {
     const page = renderPage({ available: false });
     expect(screen.getByTestId("ai-status-title")).toHaveTextContent("Ollama Not Running");
-    expect(sw("setting-ai-enabled-switch")).toBeDisabled();
+    expect(sw("setting-ai-enabled-switch")).toBeEnabled();
     expect(sw("setting-ai-auto-summarize-switch")).toBeDisabled();
     fireEvent.change(screen.getByTestId("setting-ollama-model-input"), {
       target: { value: "qwen2:0.5b" },
     });
     expect(page.settings().ollamaModel).toBe("qwen2:0.5b");
     expect(screen.getByTestId("ai-install-line").textContent).toBe(
-      "brew install ollama && ollama pull qwen2:0.5b && ollama serve",
+      "curl -fsSL https://ollama.com/install.sh | sh && ollama pull qwen2:0.5b",
     );
+  });
+
+  it("with AI off the card says so and the check is off", () => {
+    renderPage({ initial: { aiEnabled: false } });
+    expect(screen.getByTestId("ai-status-title")).toHaveTextContent("AI Features Off");
+    expect(sw("ai-status-refresh")).toBeDisabled();
+  });
+
+  const server = (over: Partial<ModelServer>): ModelServer => ({
+    inUse: null,
+    refusal: "",
+    remoteHost: null,
+    status: null,
+    checkStatus: async () => {},
+    ...over,
+  });
+
+  it("names what the core uses, not what was typed, and says when the model is missing", () => {
+    renderPage({
+      initial: { ollamaUrl: "http://192.0.2.7:11434", ollamaModel: "typed" },
+      modelServer: server({
+        refusal: "Remote model server not confirmed: 192.0.2.7",
+        remoteHost: "192.0.2.7",
+        status: {
+          baseUrl: "http://127.0.0.1:11434",
+          model: "llama3.2:1b",
+          available: true,
+          modelInstalled: false,
+        },
+      }),
+    });
+    expect(screen.getByTestId("ai-status-model")).toHaveTextContent("llama3.2:1b");
+    expect(screen.getByTestId("ai-status-url")).toHaveTextContent("127.0.0.1:11434");
+    expect(screen.getByTestId("ai-status-model-missing")).toHaveTextContent(
+      "Model not installed: run ollama pull llama3.2:1b",
+    );
+    expect(screen.getByTestId("setting-ollama-url-remote")).toHaveTextContent(
+      "Clipboard texts would be sent to 192.0.2.7, off this computer.",
+    );
+  });
+
+  it("'Use it anyway' records the consent for the typed address", () => {
+    const page = renderPage({
+      initial: { ollamaUrl: "http://192.0.2.7:11434" },
+      modelServer: server({
+        refusal: "Remote model server not confirmed: 192.0.2.7",
+        remoteHost: "192.0.2.7",
+      }),
+    });
+    fireEvent.click(sw("setting-ollama-url-confirm"));
+    expect(page.settings().ollamaRemoteConfirmed).toBe("http://192.0.2.7:11434");
   });
 
   it("connected, it names the model and the address without its first 'http://'", () => {

@@ -1,8 +1,10 @@
-import { Bot, Check, CircleX, Globe, RefreshCw, Sparkles, Zap } from "lucide-react";
+import { Bot, Check, CircleAlert, CircleX, Globe, RefreshCw, Sparkles, Zap } from "lucide-react";
+import { KEY_PLATFORM } from "../lib/keyNames";
 import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { defaultSettings, type AppSettings } from "../stores/settings";
 import { SettingRow } from "../lib/controls/SettingRow";
 import { Switch } from "../lib/controls/Switch";
+import type { ModelServer } from "./useModelServer";
 
 export interface AISettingsProps {
   settings: AppSettings;
@@ -10,6 +12,15 @@ export interface AISettingsProps {
   aiAvailable: boolean;
   isCheckingOllama: boolean;
   onCheckOllama: () => void;
+  /** What the core uses and what the server says of it; absent, the typed values show. */
+  modelServer?: ModelServer;
+}
+
+/** How to get the model server and the model on this platform. */
+export function installLine(model: string, platform = KEY_PLATFORM): string {
+  return platform === "mac"
+    ? `brew install ollama && ollama pull ${model} && ollama serve`
+    : `curl -fsSL https://ollama.com/install.sh | sh && ollama pull ${model}`;
 }
 
 const CAPABILITIES = [
@@ -26,16 +37,22 @@ export function AISettings({
   aiAvailable,
   isCheckingOllama,
   onCheckOllama,
+  modelServer,
 }: AISettingsProps) {
+  const used = modelServer?.status ?? modelServer?.inUse;
+  const model = used?.model ?? settings.ollamaModel;
+  const address = used?.baseUrl ?? settings.ollamaUrl;
+  const installed = modelServer?.status?.modelInstalled;
+  const enabled = settings.aiEnabled;
   return (
     <div data-testid="settings-page-ai" className="space-y-4">
       <h3 className="text-base font-semibold">AI Features</h3>
 
       <div
         data-testid="ai-status"
-        data-available={aiAvailable ? "true" : "false"}
+        data-available={enabled && aiAvailable ? "true" : "false"}
         className={`relative rounded-xl border-2 p-4 ${
-          aiAvailable
+          enabled && aiAvailable
             ? "border-purple-500/50 bg-gradient-to-br from-purple-500/10 to-blue-500/10"
             : "bg-muted"
         }`}
@@ -45,13 +62,25 @@ export function AISettings({
           title="Check again"
           aria-label="Check again"
           data-testid="ai-status-refresh"
-          disabled={isCheckingOllama}
+          disabled={isCheckingOllama || !enabled}
           onClick={onCheckOllama}
           className="absolute right-3 top-3 rounded-md border p-1 text-muted-foreground hover:bg-accent disabled:opacity-60"
         >
           <RefreshCw className={`size-3.5 ${isCheckingOllama ? "animate-spin" : ""}`} aria-hidden />
         </button>
-        {aiAvailable ? (
+        {!enabled ? (
+          <>
+            <div className="flex items-center gap-2">
+              <CircleX className="size-5 text-neutral-400" aria-hidden />
+              <span data-testid="ai-status-title" className="font-semibold">
+                AI Features Off
+              </span>
+            </div>
+            <p className="mt-2 text-xs text-muted-foreground">
+              Nothing is sent to the model server while AI features are off.
+            </p>
+          </>
+        ) : aiAvailable ? (
           <>
             <div className="flex items-center gap-2">
               <AnimatedIcon name="ai-sparkle" className="size-5" />
@@ -65,13 +94,22 @@ export function AISettings({
             <ul className="mt-2 space-y-1 text-xs">
               <li className="flex items-center gap-1.5">
                 <Check className="size-3.5 text-green-500" aria-hidden />
-                <span data-testid="ai-status-model">{settings.ollamaModel}</span>
+                <span data-testid="ai-status-model">{model}</span>
               </li>
               <li className="flex items-center gap-1.5">
                 <Check className="size-3.5 text-green-500" aria-hidden />
-                <span data-testid="ai-status-url">{settings.ollamaUrl.replace("http://", "")}</span>
+                <span data-testid="ai-status-url">{address.replace("http://", "")}</span>
               </li>
             </ul>
+            {installed === false && (
+              <p
+                data-testid="ai-status-model-missing"
+                className="mt-2 flex items-center gap-1.5 text-xs text-amber-700 dark:text-amber-300"
+              >
+                <CircleAlert className="size-3.5" aria-hidden />
+                {`Model not installed: run ollama pull ${model}`}
+              </p>
+            )}
           </>
         ) : (
           <>
@@ -88,7 +126,7 @@ export function AISettings({
               data-testid="ai-install-line"
               className="mt-1 block rounded bg-background px-2 py-1 font-mono text-[11px] break-all"
             >
-              {`brew install ollama && ollama pull ${settings.ollamaModel} && ollama serve`}
+              {installLine(settings.ollamaModel)}
             </code>
           </>
         )}
@@ -98,7 +136,37 @@ export function AISettings({
         <SettingRow
           icon={Globe}
           title="Ollama URL"
-          description="URL where Ollama is running"
+          description={
+            <>
+              URL where Ollama is running
+              {modelServer?.remoteHost != null ? (
+                <span
+                  data-testid="setting-ollama-url-remote"
+                  className="block text-amber-700 dark:text-amber-300"
+                >
+                  {`Clipboard texts would be sent to ${modelServer.remoteHost}, off this computer. `}
+                  <button
+                    type="button"
+                    data-testid="setting-ollama-url-confirm"
+                    onClick={() => updateSetting("ollamaRemoteConfirmed", settings.ollamaUrl)}
+                    className="underline"
+                  >
+                    Use it anyway
+                  </button>
+                </span>
+              ) : (
+                modelServer?.refusal && (
+                  <span
+                    data-testid="setting-ollama-url-error"
+                    role="alert"
+                    className="block text-red-600 dark:text-red-400"
+                  >
+                    {`Not in use: ${modelServer.refusal}`}
+                  </span>
+                )
+              )}
+            </>
+          }
           testId="setting-ollama-url"
         >
           <input
@@ -137,7 +205,6 @@ export function AISettings({
             label="Enable AI Features"
             testId="setting-ai-enabled-switch"
             checked={settings.aiEnabled}
-            disabled={!aiAvailable}
             onChange={(v) => updateSetting("aiEnabled", v)}
           />
         </SettingRow>

@@ -7,10 +7,18 @@ async function renderPanel(
   content: string,
   process: Handler = (a) => `answer: ${a.prompt}`,
   available = true,
+  concealed = false,
 ) {
   const native = fakeNative({ ai_check_available: () => available, ai_process: process });
   const onResult = vi.fn();
-  const view = render(<EnhancedAI content={content} rawContent={content} onResult={onResult} />);
+  const view = render(
+    <EnhancedAI
+      content={concealed ? "••••••••" : content}
+      rawContent={content}
+      concealed={concealed}
+      onResult={onResult}
+    />,
+  );
   await act(() => flushPromises());
   return { native, onResult, view };
 }
@@ -32,6 +40,20 @@ afterEach(() => {
 });
 
 describe("EnhancedAI", () => {
+  it("on a secret not revealed it shows the mask, keeps the actions off and sends nothing", async () => {
+    const { native } = await renderPanel("ghp_realtokenvalue", undefined, true, true);
+    expect(screen.getByTestId("ai-input")).toHaveTextContent("••••••••");
+    expect(document.body.textContent).not.toContain("ghp_realtokenvalue");
+    expect(screen.getByTestId("ai-secret-reason")).toHaveTextContent(
+      "Secrets are not sent to the model",
+    );
+    expect(screen.getByTestId("ai-action-improve")).toBeDisabled();
+    await click("ai-action-improve");
+    await click("ai-tab-translate");
+    expect(screen.getByTestId("ai-lang-ja")).toBeDisabled();
+    expect(native.names()).not.toContain("ai_process");
+  });
+
   it.each([
     [
       "Improve Writing",

@@ -16,7 +16,9 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { clipboard } from "../lib/native";
-import { useAI } from "./useAI";
+import { AI_TURNED_OFF, useAI } from "./useAI";
+
+export const SECRET_NOT_SENT = "Secrets are not sent to the model";
 import {
   actionPrompt,
   actionsOf,
@@ -48,6 +50,8 @@ export interface EnhancedAIProps {
   content: string;
   /** The content itself, which the prompts carry to the model; never shown. */
   rawContent: string;
+  /** A secret the user has not revealed: the actions are off and nothing is sent. */
+  concealed?: boolean;
   onResult?: (result: string) => void;
 }
 
@@ -71,7 +75,7 @@ function PanelHeader({ subtitle }: { subtitle: string }) {
 }
 
 /** The drawer's AI tab: writing and analysis actions and translation for the selected entry. */
-export function EnhancedAI({ content, rawContent, onResult }: EnhancedAIProps) {
+export function EnhancedAI({ content, rawContent, concealed = false, onResult }: EnhancedAIProps) {
   const ai = useAI();
   const [category, setCategory] = useState<AICategory>("transform");
   const [result, setResult] = useState("");
@@ -88,6 +92,7 @@ export function EnhancedAI({ content, rawContent, onResult }: EnhancedAIProps) {
     fallback: string,
     languageCode: string | null,
   ) {
+    if (concealed) return;
     if (rawContent.trim() === "") {
       setError(emptyMessage);
       return;
@@ -118,6 +123,22 @@ export function EnhancedAI({ content, rawContent, onResult }: EnhancedAIProps) {
     setCopied(true);
     window.clearTimeout(copiedTimer.current);
     copiedTimer.current = window.setTimeout(() => setCopied(false), COPIED_MS);
+  }
+
+  if (!ai.isEnabled) {
+    return (
+      <div data-testid="ai-panel" data-available="false" className="flex h-full flex-col">
+        <PanelHeader subtitle="Powered by AI" />
+        <div
+          data-testid="ai-turned-off"
+          className="flex flex-1 flex-col items-center justify-center gap-3 p-6 text-center"
+        >
+          <CircleAlert className="size-12 text-muted-foreground" aria-hidden />
+          <h4 className="font-semibold">AI Features Off</h4>
+          <p className="text-sm text-muted-foreground">{AI_TURNED_OFF}</p>
+        </div>
+      </div>
+    );
   }
 
   if (!ai.isAvailable) {
@@ -172,6 +193,14 @@ export function EnhancedAI({ content, rawContent, onResult }: EnhancedAIProps) {
       </div>
 
       <div className="min-h-0 flex-1 space-y-3 overflow-y-auto p-3">
+        {concealed && (
+          <p
+            data-testid="ai-secret-reason"
+            className="rounded-lg border border-red-500/30 bg-red-500/10 px-3 py-2 text-xs text-red-700 dark:text-red-300"
+          >
+            {`${SECRET_NOT_SENT}. Reveal it in the preview to use AI on it.`}
+          </p>
+        )}
         {processing ? (
           <div
             data-testid="ai-processing"
@@ -187,7 +216,7 @@ export function EnhancedAI({ content, rawContent, onResult }: EnhancedAIProps) {
                 key={lang.code}
                 type="button"
                 data-testid={`ai-lang-${lang.code}`}
-                disabled={processing}
+                disabled={processing || concealed}
                 onClick={() =>
                   void run(
                     translationPrompt(lang, rawContent),
@@ -196,7 +225,7 @@ export function EnhancedAI({ content, rawContent, onResult }: EnhancedAIProps) {
                     lang.code,
                   )
                 }
-                className={`flex items-center gap-2 rounded-lg border px-3 py-2 text-sm hover:bg-accent ${
+                className={`flex items-center gap-2 rounded-lg border px-3 py-2 text-sm hover:bg-accent disabled:opacity-50 ${
                   translating === lang.code ? "border-primary" : ""
                 }`}
               >
@@ -214,7 +243,7 @@ export function EnhancedAI({ content, rawContent, onResult }: EnhancedAIProps) {
                   key={action.id}
                   type="button"
                   data-testid={`ai-action-${action.id}`}
-                  disabled={processing}
+                  disabled={processing || concealed}
                   onClick={() =>
                     void run(
                       actionPrompt(action, rawContent),
@@ -223,7 +252,7 @@ export function EnhancedAI({ content, rawContent, onResult }: EnhancedAIProps) {
                       null,
                     )
                   }
-                  className="flex w-full items-center gap-3 rounded-lg border px-3 py-2 text-left hover:bg-accent"
+                  className="flex w-full items-center gap-3 rounded-lg border px-3 py-2 text-left hover:bg-accent disabled:opacity-50"
                 >
                   <span className="flex size-8 shrink-0 items-center justify-center rounded-md bg-muted">
                     <Icon className="size-4" aria-hidden />

@@ -2,3 +2,4 @@
 // The drawer's AI panel is loaded through ./panel.
 export { useAI, type AIClient } from "./useAI";
 export { AISettings } from "./AISettings";
+export { useModelServer, type ModelServer } from "./useModelServer";

@@ -1,14 +1,18 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { commands } from "../lib/native";
 import type { ClipboardEntry } from "../stores/history";
+import { useSettingsIfProvided } from "../stores/SettingsProvider";
 
 export const AI_CHECK_PERIOD_MS = 30_000;
 export const AI_NOT_AVAILABLE = "AI is not available. Make sure Ollama is running.";
 export const AI_PROCESS_FAILED = "Failed to process with AI";
+export const AI_TURNED_OFF = "AI features are turned off in Settings → AI";
 
 export type AISearchCandidate = Pick<ClipboardEntry, "id" | "preview" | "contentType">;
 
 export interface AIClient {
+  /** The user's "Enable AI Features"; when off nothing reaches the model server. */
+  isEnabled: boolean;
   isAvailable: boolean;
   isLoading: boolean;
   checkAvailability(): Promise<boolean>;
@@ -19,9 +23,12 @@ export interface AIClient {
 
 /**
  * The UI's client of the local model. Each user holds its own instance, with its
- * own flags and its own availability probe (at once, then every 30 s).
+ * own flags and its own availability probe (at once, then every 30 s). With
+ * "Enable AI Features" off it sends nothing at all and reports itself
+ * unavailable.
  */
 export function useAI(): AIClient {
+  const enabled = useSettingsIfProvided()?.settings.aiEnabled ?? true;
   const [isAvailable, setAvailable] = useState(false);
   const [running, setRunning] = useState(0);
   // Read by the calls, which must see an answer that arrived after their render.
@@ -29,6 +36,11 @@ export function useAI(): AIClient {
   const mounted = useRef(true);
 
   const checkAvailability = useCallback(async () => {
+    if (!enabled) {
+      available.current = false;
+      if (mounted.current) setAvailable(false);
+      return false;
+    }
     let answer = false;
     try {
       answer = (await commands.aiCheckAvailable()) === true;
@@ -38,17 +50,19 @@ export function useAI(): AIClient {
     available.current = answer;
     if (mounted.current) setAvailable(answer);
     return answer;
-  }, []);
+  }, [enabled]);
 
   useEffect(() => {
     mounted.current = true;
     void checkAvailability();
-    const timer = window.setInterval(() => void checkAvailability(), AI_CHECK_PERIOD_MS);
+    const timer = enabled
+      ? window.setInterval(() => void checkAvailability(), AI_CHECK_PERIOD_MS)
+      : undefined;
     return () => {
       mounted.current = false;
       window.clearInterval(timer);
     };
-  }, [checkAvailability]);
+  }, [checkAvailability, enabled]);
 
   // Several calls may overlap; the client is loading while any of them runs.
   const track = useCallback(async <T>(call: () => Promise<T>): Promise<T> => {
@@ -62,7 +76,7 @@ export function useAI(): AIClient {
 
   const summarize = useCallback(
     async (content: string, contentType: string) => {
-      if (!available.current) return null;
+      if (!enabled || !available.current) return null;
       return track(async () => {
         try {
           return await commands.aiSummarize(content, contentType);
@@ -71,12 +85,12 @@ export function useAI(): AIClient {
         }
       });
     },
-    [track],
+    [track, enabled],
   );
 
   const search = useCallback(
     async (query: string, entries: readonly AISearchCandidate[]) => {
-      if (!available.current || entries.length === 0) return [];
+      if (!enabled || !available.current || entries.length === 0) return [];
       return track(async () => {
         try {
           const ids = await commands.aiSearch(
@@ -89,11 +103,12 @@ export function useAI(): AIClient {
         }
       });
     },
-    [track],
+    [track, enabled],
   );
 
   const processWithAI = useCallback(
     async (prompt: string) => {
+      if (!enabled) throw new Error(AI_TURNED_OFF);
       if (!available.current) throw new Error(AI_NOT_AVAILABLE);
       return track(async () => {
         try {
@@ -103,18 +118,19 @@ export function useAI(): AIClient {
         }
       });
     },
-    [track],
+    [track, enabled],
   );
 
   return useMemo(
     () => ({
-      isAvailable,
+      isEnabled: enabled,
+      isAvailable: enabled && isAvailable,
       isLoading: running > 0,
       checkAvailability,
       summarize,
       search,
       processWithAI,
     }),
-    [isAvailable, running, checkAvailability, summarize, search, processWithAI],
+    [enabled, isAvailable, running, checkAvailability, summarize, search, processWithAI],
   );
 }

@@ -15,6 +15,8 @@ export interface FeaturePanelProps extends Pick<
   isOpen: boolean;
   onClose: () => void;
   selectedEntry: ClipboardEntry | null;
+  /** The user revealed the selected secret in the preview. */
+  selectedRevealed?: boolean;
   /** The history in recency order. */
   entries: readonly ClipboardEntry[];
 }
@@ -39,6 +41,7 @@ export function FeaturePanel({
   isOpen,
   onClose,
   selectedEntry,
+  selectedRevealed = false,
   entries,
   onImport,
   clearAll,
@@ -57,8 +60,10 @@ export function FeaturePanel({
   const tool = shownTool(tools, current);
   const Panel = tool ? PANELS[tool.id] : undefined;
   const panelProps: ToolPanelProps = {
-    selectedContent: selected?.content ?? "",
+    // A secret the user revealed in the preview is shown here too.
+    selectedContent: (selectedRevealed ? selected?.rawContent : selected?.content) ?? "",
     selectedRawContent: selected?.rawContent ?? "",
+    selectedConcealed: !!selectedEntry?.isSecret && !selectedRevealed,
     entries: panelEntries,
     onImport,
     clearAll,

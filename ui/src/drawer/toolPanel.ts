@@ -11,6 +11,8 @@ export interface ToolPanelProps {
   selectedContent: string;
   /** The selected entry's content itself; "" when nothing is selected. */
   selectedRawContent: string;
+  /** The selected entry is a secret the user has not revealed: nothing of it goes to the model. */
+  selectedConcealed: boolean;
   /** The history in recency order. */
   entries: readonly PanelEntry[];
   /** The main window's import routine. */

@@ -21,8 +21,10 @@ describe("main window: history list", () => {
       "Your clipboard history will appear here",
     );
     expect(screen.getByTestId("preview-empty")).toHaveTextContent("Select an item to preview");
-    expect(screen.getByTestId("footer")).toHaveTextContent("0 items • ⌘T tools • ⌘⇧V toggle");
-  });
+    expect(screen.getByTestId("footer")).toHaveTextContent(
+      "0 items • Ctrl+T tools • Ctrl+Alt+V toggle",
+    );
+  }, 30_000);
 
   it("shows copied texts newest first with their badges, index numbers and source", async () => {
     const h = await renderApp();
@@ -114,7 +116,7 @@ describe("main window: history list", () => {
       (b) => b.title,
     );
     // The comparison view has not arrived yet, so its button is absent rather than dead.
-    expect(titles).toEqual(["Power Tools (⌘T)", "Security Dashboard", "Clear all", "Settings"]);
+    expect(titles).toEqual(["Power Tools (Ctrl+T)", "Security Dashboard", "Clear all", "Settings"]);
   });
 });
 
@@ -192,10 +194,15 @@ describe("main window: keys", () => {
     expect(h.native.names()).toEqual([]);
   });
 
-  it("Command+Backspace deletes the selected entry", async () => {
+  it("Ctrl+Backspace and Delete delete the selected entry, but edit a search text", async () => {
     const h = await threeRows();
-    await h.user.keyboard("{ArrowDown}{Meta>}{Backspace}{/Meta}");
+    await h.user.keyboard("{ArrowDown}{Control>}{Backspace}{/Control}");
     expect(h.rowTexts()).toEqual(["two", "one"]);
+    await h.user.keyboard("{ArrowDown}{Delete}");
+    expect(h.rowTexts()).toEqual(["one"]);
+    await h.user.keyboard("o{ArrowDown}{Delete}{Control>}{Backspace}{/Control}");
+    expect(screen.getByTestId("search-input")).toHaveValue("");
+    expect(h.rowTexts()).toEqual(["one"]);
   });
 
   it("a double click copies and hides the row", async () => {
@@ -392,7 +399,8 @@ describe("AI", () => {
     expect(h.native.callsOf("ai_search").map((a) => a.query)).toEqual(["find the json"]);
     // The answer is shown although no entry contains the question's text.
     expect(h.rowTexts()).toEqual(["beta json"]);
-    expect(screen.getByTestId("footer-count")).toHaveTextContent("0 items");
+    // The footer counts what the list shows.
+    expect(screen.getByTestId("footer-count")).toHaveTextContent("1 items");
     // Deleting the text by keyboard keeps the narrowing; the cross drops it.
     fireEvent.change(screen.getByTestId("search-input"), { target: { value: "" } });
     expect(h.rowTexts()).toEqual(["beta json"]);

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { appWindow } from "../lib/native";
+import { formatAccelerator, primaryKeyLabel } from "../lib/keyNames";
 import { useHistory } from "../stores/HistoryProvider";
 import { useSettings } from "../stores/SettingsProvider";
 import { filterEntries, type ClipboardEntry } from "../stores/history";
@@ -20,6 +21,8 @@ import { shouldEnterAIMode } from "./searchHeuristics";
 
 export const COPIED_OVERLAY_MS = 1200;
 export const AI_SEARCH_DELAY_MS = 500;
+/** "Auto-Summarize" summarises entries longer than this many characters. */
+export const AUTO_SUMMARY_MIN_LENGTH = 300;
 const AGE_TICK_MS = 15_000;
 
 /** The current time, renewed coarsely so that age texts stay right. */
@@ -32,11 +35,25 @@ function useNow(periodMs: number): number {
   return now;
 }
 
+function keyPressOf(event: KeyboardEvent) {
+  const { key, metaKey, ctrlKey, altKey, shiftKey } = event;
+  return { key, metaKey, ctrlKey, altKey, shiftKey };
+}
+
+/** The key goes to a text field that holds text. */
+function editingText(event: KeyboardEvent): boolean {
+  const target = event.target;
+  if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement) {
+    return target.value !== "";
+  }
+  return target instanceof HTMLElement && target.isContentEditable && target.textContent !== "";
+}
+
 /** The one screen of the main window: header, history column, preview and overlays. */
 export function ClipboardApp() {
   const history = useHistory();
   const { state, filteredEntries, selectedEntry } = history;
-  const { settings } = useSettings();
+  const { settings, updateSetting } = useSettings();
   const ai = useAI();
   const leak = useLeakPrevention();
   const now = useNow(AGE_TICK_MS);
@@ -53,6 +70,13 @@ export function ClipboardApp() {
   const closeSettings = useCallback(() => setSettingsOpen(false), []);
   const ignoreResult = useCallback(() => {}, []);
   const [securityOpen, setSecurityOpen] = useState(false);
+  // The entry whose secret the user revealed in the preview; a new selection hides it.
+  const [revealedId, setRevealedId] = useState<string | null>(null);
+  if (revealedId !== null && revealedId !== state.selectedId) setRevealedId(null);
+  const onRevealChange = useCallback(
+    (id: string, revealed: boolean) => setRevealedId(revealed ? id : null),
+    [],
+  );
   const openSecurity = useCallback(() => setSecurityOpen(true), []);
   const closeSecurity = useCallback(() => setSecurityOpen(false), []);
 
@@ -62,7 +86,11 @@ export function ClipboardApp() {
     [setMaxHistorySize, settings.maxHistorySize],
   );
   useClipboardMonitor(settings.clipboardPollingInterval, history.addEntry);
-  useGlobalShortcut();
+  const storeShortcut = useCallback(
+    (accelerator: string) => updateSetting("globalShortcut", accelerator),
+    [updateSetting],
+  );
+  const globalShortcut = useGlobalShortcut(settings.globalShortcut, storeShortcut);
 
   const copiedTimer = useRef<number | undefined>(undefined);
   const showCopied = useCallback(() => {
@@ -77,6 +105,24 @@ export function ClipboardApp() {
     [history.addEntry, leak.checkPaste, showCopied],
   );
 
+  // Auto-Summarize: the newest entry, when long and not a secret, gets the
+  // model's summary once, shown with it in the preview.
+  const asked = useRef(new Set<string>());
+  const newest = state.entries[0];
+  const { summarize } = ai;
+  const { updateEntry } = history;
+  useEffect(() => {
+    if (!settings.aiAutoSummarize || !ai.isAvailable || !newest) return;
+    if (newest.isSecret || newest.summary || newest.content.length <= AUTO_SUMMARY_MIN_LENGTH)
+      return;
+    if (asked.current.has(newest.id)) return;
+    asked.current.add(newest.id);
+    const { id } = newest;
+    void summarize(newest.content, newest.contentType).then((summary) => {
+      if (summary) updateEntry(id, { summary });
+    });
+  }, [newest, settings.aiAutoSummarize, ai.isAvailable, summarize, updateEntry]);
+
   // The rows shown: the filtered list, or the AI's answer while it has one. The
   // answer is picked from the type-filtered list: a question put to the model is
   // not a text to find, and the text search would leave nothing to pick from.
@@ -90,7 +136,12 @@ export function ClipboardApp() {
   const searchSeq = useRef(0);
   const { search } = ai;
   useEffect(() => {
-    if (!aiMode || state.searchQuery === "" || state.entries.length === 0) return;
+    if (!aiMode || state.searchQuery === "" || state.entries.length === 0) {
+      // Leaving AI mode or clearing the text drops an answer still on its way.
+      searchSeq.current++;
+      setAiSearching(false);
+      return;
+    }
     const query = state.searchQuery;
     const entries = state.entries;
     const timer = window.setTimeout(async () => {
@@ -168,13 +219,17 @@ export function ClipboardApp() {
       if (event.isComposing) return;
       const k = keyState.current;
       const selectedId = k.selectedEntry?.id;
-      const decision = decideKey(event, {
-        drawerOpen: k.drawerOpen,
-        settingsOpen: k.settingsOpen,
-        rowCount: k.rows.length,
-        selectedIndex: selectedId === undefined ? -1 : k.rows.findIndex((e) => e.id === selectedId),
-        hasSelection: k.selectedEntry !== null,
-      });
+      const decision = decideKey(
+        { ...keyPressOf(event), editingText: editingText(event) },
+        {
+          drawerOpen: k.drawerOpen,
+          settingsOpen: k.settingsOpen,
+          rowCount: k.rows.length,
+          selectedIndex:
+            selectedId === undefined ? -1 : k.rows.findIndex((e) => e.id === selectedId),
+          hasSelection: k.selectedEntry !== null,
+        },
+      );
       if (!decision) return;
       if (decision.preventDefault) event.preventDefault();
       run(decision.command);
@@ -224,8 +279,9 @@ export function ClipboardApp() {
             data-testid="footer"
             className="shrink-0 border-t px-3 py-1.5 text-[11px] text-muted-foreground"
           >
-            <span data-testid="footer-count">{filteredEntries.length} items</span> • ⌘T tools • ⌘⇧V
-            toggle
+            <span data-testid="footer-count">{rows.length} items</span>
+            {` • ${primaryKeyLabel("T")} tools • `}
+            <span data-testid="footer-shortcut">{`${formatAccelerator(settings.globalShortcut)} toggle`}</span>
           </footer>
         </aside>
         {settings.showPreview && (
@@ -235,6 +291,7 @@ export function ClipboardApp() {
             deleteEntry={history.deleteEntry}
             toggleFavorite={history.toggleFavorite}
             togglePin={history.togglePin}
+            onRevealChange={onRevealChange}
           />
         )}
       </div>
@@ -245,12 +302,13 @@ export function ClipboardApp() {
         isOpen={drawerOpen}
         onClose={closeDrawer}
         selectedEntry={selectedEntry}
+        selectedRevealed={selectedEntry !== null && revealedId === selectedEntry.id}
         entries={state.entries}
         onImport={routines.importEntries}
         clearAll={history.clearAll}
         onResult={ignoreResult}
       />
-      <Settings isOpen={settingsOpen} onClose={closeSettings} />
+      <Settings isOpen={settingsOpen} onClose={closeSettings} shortcut={globalShortcut} />
       <CopyFeedback show={copiedShown} />
       {leak.warning && (
         <LeakPreventionModal

@@ -9,6 +9,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
+import { primaryKeyLabel } from "../lib/keyNames";
 
 /** Each button shows only once the view it opens exists. */
 export interface HeaderProps {
@@ -71,7 +72,7 @@ export const Header = memo(function Header({
       <div className="ml-auto flex items-center gap-0.5">
         {onOpenTools && (
           <HeaderButton
-            title="Power Tools (⌘T)"
+            title={`Power Tools (${primaryKeyLabel("T")})`}
             testId="header-tools"
             Icon={Wrench}
             onClick={onOpenTools}

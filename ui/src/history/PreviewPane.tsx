@@ -34,6 +34,8 @@ export interface PreviewPaneProps {
   deleteEntry(id: string): void;
   toggleFavorite(id: string): void;
   togglePin(id: string): void;
+  /** Told when the user reveals or hides the shown secret. */
+  onRevealChange?(id: string, revealed: boolean): void;
 }
 
 /** The selected entry in full, with its actions. */
@@ -193,6 +195,7 @@ function PreviewBody({
   deleteEntry,
   toggleFavorite,
   togglePin,
+  onRevealChange,
 }: PreviewPaneProps & { entry: ClipboardEntry; ai: AIClient }) {
   const [revealed, setRevealed] = useState(false);
   const [copied, setCopied] = useState(false);
@@ -232,11 +235,16 @@ function PreviewBody({
   const canSummarise =
     ai.isAvailable && !entry.isSecret && entry.content.length > SUMMARY_MIN_LENGTH;
 
+  // "Copied!" once the text is on the clipboard: after the leak warning's
+  // Paste Anyway for a secret, never after its Cancel or a failed write.
   const copy = () => {
-    void routines.copyEntry(entry);
-    setCopied(true);
-    window.clearTimeout(copiedTimer.current);
-    copiedTimer.current = window.setTimeout(() => setCopied(false), COPIED_BUTTON_MS);
+    const asked = generation.current;
+    void routines.copyEntry(entry, true, () => {
+      if (asked !== generation.current) return;
+      setCopied(true);
+      window.clearTimeout(copiedTimer.current);
+      copiedTimer.current = window.setTimeout(() => setCopied(false), COPIED_BUTTON_MS);
+    });
   };
 
   const transform = (name: string) => void routines.transform(entry.content, name);
@@ -275,7 +283,10 @@ function PreviewBody({
             label={revealed ? "Hide secret" : "Reveal secret"}
             testId="preview-reveal"
             pressed={revealed}
-            onClick={() => setRevealed((r) => !r)}
+            onClick={() => {
+              setRevealed(!revealed);
+              onRevealChange?.(entry.id, !revealed);
+            }}
           >
             {revealed ? (
               <EyeOff className="size-4" aria-hidden />
@@ -317,7 +328,7 @@ function PreviewBody({
 
       <DetailStrips entry={entry} />
 
-      {summary && (
+      {(summary ?? entry.summary) && (
         <div
           data-testid="preview-summary"
           className="flex gap-2 border-b bg-purple-500/5 px-3 py-2 text-xs"
@@ -325,7 +336,7 @@ function PreviewBody({
           <AnimatedIcon name="ai-sparkle" className="mt-0.5 size-4 shrink-0" />
           <div>
             <div className="font-semibold text-purple-700 dark:text-purple-300">AI Summary</div>
-            <p>{summary}</p>
+            <p>{summary ?? entry.summary}</p>
           </div>
         </div>
       )}

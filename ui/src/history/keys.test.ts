@@ -100,18 +100,48 @@ describe("decideKey", () => {
       { command: { kind: "copyAndHideSelected" }, preventDefault: false },
     ],
     [
-      "Command+Backspace deletes the selection",
-      press("Backspace", { metaKey: true }),
+      "Control+Backspace deletes the selection",
+      press("Backspace", { ctrlKey: true }),
       { hasSelection: true },
-      { command: { kind: "deleteSelected" }, preventDefault: false },
+      { command: { kind: "deleteSelected" }, preventDefault: true },
     ],
     [
-      "Command+Delete deletes the selection",
-      press("Delete", { metaKey: true }),
+      "Delete deletes the selection",
+      press("Delete"),
       { hasSelection: true },
-      { command: { kind: "deleteSelected" }, preventDefault: false },
+      { command: { kind: "deleteSelected" }, preventDefault: true },
     ],
-    ["Command+Delete without selection does nothing", press("Delete", { metaKey: true }), {}, null],
+    [
+      "Control+Delete deletes the selection",
+      press("Delete", { ctrlKey: true }),
+      { hasSelection: true },
+      { command: { kind: "deleteSelected" }, preventDefault: true },
+    ],
+    ["Delete without selection does nothing", press("Delete"), {}, null],
+    [
+      "Delete in a search field holding text edits the text",
+      press("Delete", { editingText: true }),
+      { hasSelection: true },
+      null,
+    ],
+    [
+      "Control+Backspace in a search field holding text edits the text",
+      press("Backspace", { ctrlKey: true, editingText: true }),
+      { hasSelection: true },
+      null,
+    ],
+    [
+      "Shift+Delete is not a delete of the entry",
+      press("Delete", { shiftKey: true }),
+      { hasSelection: true },
+      null,
+    ],
+    [
+      "Super+Backspace is not the primary modifier here",
+      press("Backspace", { metaKey: true }),
+      { hasSelection: true },
+      null,
+    ],
     ["a plain Backspace is the field's", press("Backspace"), { hasSelection: true }, null],
     [
       "Control+1 copies and hides row 1",
@@ -129,6 +159,14 @@ describe("decideKey", () => {
     ["Control+0 is no row", press("0", { ctrlKey: true }), {}, null],
     ["a plain digit is typing", press("1"), {}, null],
   ])("%s", (_label, p, c, expected) => {
-    expect(decideKey(p, ctx(c))).toEqual(expected);
+    expect(decideKey(p, ctx(c), "pc")).toEqual(expected);
+  });
+
+  it.each<[string, KeyPress, unknown]>([
+    ["Command+Backspace deletes", press("Backspace", { metaKey: true }), "deleteSelected"],
+    ["Command+Delete deletes", press("Delete", { metaKey: true }), "deleteSelected"],
+    ["Control+Backspace is the field's", press("Backspace", { ctrlKey: true }), undefined],
+  ])("on macOS %s", (_label, p, kind) => {
+    expect(decideKey(p, ctx({ hasSelection: true }), "mac")?.command.kind).toBe(kind);
   });
 });

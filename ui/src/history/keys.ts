@@ -1,9 +1,14 @@
 // The window-wide keys: which command a key press means in the current state.
+import { hasPrimaryModifier, KEY_PLATFORM, type KeyPlatform } from "../lib/keyNames";
 
 export interface KeyPress {
   key: string;
   metaKey: boolean;
   ctrlKey: boolean;
+  altKey?: boolean;
+  shiftKey?: boolean;
+  /** The key goes to a text field that holds text, whose editing keys it may be. */
+  editingText?: boolean;
 }
 
 export interface KeyContext {
@@ -32,8 +37,13 @@ export interface KeyDecision {
   preventDefault: boolean;
 }
 
-export function decideKey(press: KeyPress, ctx: KeyContext): KeyDecision | null {
+export function decideKey(
+  press: KeyPress,
+  ctx: KeyContext,
+  platform: KeyPlatform = KEY_PLATFORM,
+): KeyDecision | null {
   const { key, metaKey, ctrlKey } = press;
+  const primary = hasPrimaryModifier(press, platform);
   const decide = (command: KeyCommand, preventDefault = false): KeyDecision => ({
     command,
     preventDefault,
@@ -58,8 +68,13 @@ export function decideKey(press: KeyPress, ctx: KeyContext): KeyDecision | null 
   if (key === "Enter") {
     return ctx.hasSelection ? decide({ kind: "copyAndHideSelected" }) : null;
   }
-  if (metaKey && (key === "Delete" || key === "Backspace")) {
-    return ctx.hasSelection ? decide({ kind: "deleteSelected" }) : null;
+  // Delete alone or with the primary modifier, and the primary modifier with
+  // Backspace, delete the selected entry; in a search field holding text they
+  // stay the field's editing keys.
+  const plain = !metaKey && !ctrlKey && !press.altKey && !press.shiftKey;
+  if ((key === "Delete" && (plain || primary)) || (key === "Backspace" && primary)) {
+    if (!ctx.hasSelection || press.editingText) return null;
+    return decide({ kind: "deleteSelected" }, true);
   }
   if ((metaKey || ctrlKey) && /^[1-9]$/.test(key)) {
     const index = Number(key) - 1;

@@ -119,6 +119,35 @@ describe("copy routine", () => {
     expect(showCopied).toHaveBeenCalledTimes(1);
   });
 
+  it("tells the caller the text was copied only once it is on the clipboard", async () => {
+    const { native, leak, routines } = setup("Slack");
+    const copied = vi.fn();
+    // A secret with the warning open, then cancelled: never.
+    await act(async () => {
+      await routines.copyEntry(secret, true, copied);
+      await flushPromises();
+    });
+    expect(copied).not.toHaveBeenCalled();
+    act(() => leak.result.current.closeWarning());
+    expect(copied).not.toHaveBeenCalled();
+    // Paste Anyway: once written.
+    await act(async () => {
+      await routines.copyEntry(secret, true, copied);
+      await flushPromises();
+    });
+    await act(async () => {
+      leak.result.current.warning!.onConfirm();
+      await flushPromises();
+    });
+    expect(copied).toHaveBeenCalledTimes(1);
+    // A failed write: never.
+    native.handlers["shell:clipboard.writeText"] = () => {
+      throw new Error("no clipboard");
+    };
+    await routines.copy("plain", { onCopied: copied });
+    expect(copied).toHaveBeenCalledTimes(1);
+  });
+
   it("a text not marked secret never asks for the paste target", async () => {
     const { native, routines } = setup("Slack");
     await routines.copyEntry(makeEntry("t", { content: "ghp_lookalike" }));

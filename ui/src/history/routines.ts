@@ -8,10 +8,10 @@ import type { CheckPaste } from "../privacy";
 
 export interface CopyOptions {
   showConfirmation?: boolean;
+  /** Called once the text is on the clipboard (never for a cancelled or failed copy). */
+  onCopied?: () => void | Promise<void>;
   isSecret?: boolean;
   secretType?: string;
-  /** Runs once the text is written (for a secret: once the leak check let it through). */
-  afterCopy?: () => Promise<void>;
 }
 
 export interface RoutineDeps {
@@ -28,7 +28,7 @@ export interface Routines {
   copyEntry(
     entry: ClipboardEntry,
     showConfirmation?: boolean,
-    afterCopy?: () => Promise<void>,
+    onCopied?: () => void | Promise<void>,
   ): Promise<void>;
   copyAndHide(entry: ClipboardEntry): Promise<void>;
   transform(content: string, transformation: string): Promise<void>;
@@ -38,7 +38,11 @@ export interface Routines {
 export function createRoutines(deps: RoutineDeps): Routines {
   const now = deps.now ?? (() => new Date());
 
-  async function write(text: string, showConfirmation: boolean): Promise<void> {
+  async function write(
+    text: string,
+    showConfirmation: boolean,
+    onCopied?: () => void | Promise<void>,
+  ): Promise<void> {
     try {
       await clipboard.writeText(text);
     } catch {
@@ -46,6 +50,7 @@ export function createRoutines(deps: RoutineDeps): Routines {
       return;
     }
     if (showConfirmation) deps.showCopied();
+    await onCopied?.();
   }
 
   /**
@@ -53,32 +58,30 @@ export function createRoutines(deps: RoutineDeps): Routines {
    * has started: the copy of a secret waits for the user, not for its caller.
    */
   async function copy(text: string, options: CopyOptions = {}): Promise<void> {
-    const { showConfirmation = true, isSecret = false, secretType = "Secret", afterCopy } = options;
-    const proceed = async () => {
-      await write(text, showConfirmation);
-      await afterCopy?.();
-    };
+    const { showConfirmation = true, isSecret = false, secretType = "Secret", onCopied } = options;
     if (isSecret) {
-      deps.checkPaste(text, true, secretType, proceed).catch(() => {});
+      deps
+        .checkPaste(text, true, secretType, () => write(text, showConfirmation, onCopied))
+        .catch(() => {});
       return;
     }
-    await proceed();
+    await write(text, showConfirmation, onCopied);
   }
 
   const copyEntry = (
     entry: ClipboardEntry,
     showConfirmation = true,
-    afterCopy?: () => Promise<void>,
+    onCopied?: () => void | Promise<void>,
   ) =>
     copy(entry.content, {
       showConfirmation,
+      onCopied,
       isSecret: entry.isSecret,
       secretType: secretTypeOf(entry),
-      afterCopy,
     });
 
   // The window stays up while a leak warning asks, so that the user sees it;
-  // it hides once the copy went ahead.
+  // it hides once the text is on the clipboard.
   async function copyAndHide(entry: ClipboardEntry): Promise<void> {
     await copyEntry(entry, false, () => appWindow.hide().catch(() => {}));
   }

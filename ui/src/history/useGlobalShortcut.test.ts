@@ -1,16 +1,25 @@
 import { describe, expect, it } from "vitest";
 import { act, renderHook } from "@testing-library/react";
-import { TOGGLE_ACCELERATOR, useGlobalShortcut } from "./useGlobalShortcut";
+import { useGlobalShortcut } from "./useGlobalShortcut";
 import { SHORTCUT_EVENT } from "../lib/native";
 import { fakeNative, flushPromises } from "../test/fakeNative";
 
-function press(state = "Pressed", accelerator = TOGGLE_ACCELERATOR) {
+const FIRST = "Ctrl+Alt+V";
+
+function press(accelerator: string, state = "Pressed") {
   window.dispatchEvent(new CustomEvent(SHORTCUT_EVENT, { detail: { accelerator, state } }));
 }
 
-function setup(visible: boolean) {
+function setup(visible: boolean, held: string[] = []) {
   const native = fakeNative({
-    "shell:shortcut.register": () => null,
+    "shell:shortcut.register": ({ accelerator }) => {
+      if (held.includes(String(accelerator))) {
+        throw new Error(
+          `Shortcut "${accelerator}" could not be registered: another application holds these keys`,
+        );
+      }
+      return null;
+    },
     "shell:shortcut.unregister": () => null,
     "shell:window.isVisible": () => visible,
     "shell:window.hide": () => null,
@@ -18,19 +27,29 @@ function setup(visible: boolean) {
     "shell:window.setFocus": () => null,
     "shell:window.center": () => null,
   });
-  const hook = renderHook(() => useGlobalShortcut());
-  return { native, hook };
+  const stored: string[] = [];
+  const hook = renderHook(
+    ({ accelerator }) => useGlobalShortcut(accelerator, (a) => stored.push(a)),
+    {
+      initialProps: { accelerator: FIRST },
+    },
+  );
+  return { native, hook, stored };
 }
 
+const shortcutCalls = (native: ReturnType<typeof fakeNative>) =>
+  native.calls
+    .filter((c) => c.cmd.startsWith("shell:shortcut."))
+    .map((c) => `${c.cmd.slice("shell:shortcut.".length)} ${c.args.accelerator}`);
+
 describe("useGlobalShortcut", () => {
-  it("registers the fixed accelerator and unregisters it at tear-down", async () => {
+  it("registers the stored accelerator and unregisters it at tear-down", async () => {
     const { native, hook } = setup(true);
+    await act(() => flushPromises());
+    expect(hook.result.current.registered).toBe(FIRST);
     hook.unmount();
     await flushPromises();
-    expect(native.calls).toEqual([
-      { cmd: "shell:shortcut.register", args: { accelerator: "CommandOrControl+Shift+V" } },
-      { cmd: "shell:shortcut.unregister", args: { accelerator: "CommandOrControl+Shift+V" } },
-    ]);
+    expect(shortcutCalls(native)).toEqual([`register ${FIRST}`, `unregister ${FIRST}`]);
   });
 
   it.each<[string, boolean, string[]]>([
@@ -47,40 +66,72 @@ describe("useGlobalShortcut", () => {
     ],
   ])("on a press %s", async (_l, visible, expected) => {
     const { native } = setup(visible);
+    await act(() => flushPromises());
     native.calls.length = 0;
     await act(async () => {
-      press();
-      press("Released");
+      press(FIRST);
+      press(FIRST, "Released");
       await flushPromises(20);
     });
     expect(native.names()).toEqual(expected);
   });
 
-  it("a failed step does not stop the next", async () => {
-    const { native } = setup(false);
-    native.handlers["shell:window.show"] = () => {
-      throw new Error("not available");
-    };
+  it("a change registers the new keys before letting the old go, stores them, and only they toggle", async () => {
+    const { native, hook, stored } = setup(true);
+    await act(() => flushPromises());
+    let refusal = "?";
+    await act(async () => {
+      refusal = await hook.result.current.change("Ctrl+Shift+K");
+    });
+    expect(refusal).toBe("");
+    expect(stored).toEqual(["Ctrl+Shift+K"]);
+    expect(shortcutCalls(native)).toEqual([
+      `register ${FIRST}`,
+      "register Ctrl+Shift+K",
+      `unregister ${FIRST}`,
+    ]);
+    // The store's new value comes back as the hook's argument: nothing more to do.
+    hook.rerender({ accelerator: "Ctrl+Shift+K" });
+    await act(() => flushPromises());
     native.calls.length = 0;
     await act(async () => {
-      press();
+      press(FIRST);
       await flushPromises(20);
     });
-    expect(native.names()).toEqual([
-      "shell:window.isVisible",
-      "shell:window.show",
-      "shell:window.setFocus",
-      "shell:window.center",
-    ]);
+    expect(native.names()).toEqual([]);
+    await act(async () => {
+      press("Ctrl+Shift+K");
+      await flushPromises(20);
+    });
+    expect(native.names()).toEqual(["shell:window.isVisible", "shell:window.hide"]);
   });
 
-  it("a refused registration is ignored", async () => {
-    fakeNative({
-      "shell:shortcut.register": () => {
-        throw new Error("accelerator taken");
-      },
+  it("keys another program holds are refused with the shell's message and the old ones stay", async () => {
+    const { native, hook, stored } = setup(true, ["Ctrl+Shift+V"]);
+    await act(() => flushPromises());
+    let refusal = "";
+    await act(async () => {
+      refusal = await hook.result.current.change("Ctrl+Shift+V");
     });
-    expect(() => renderHook(() => useGlobalShortcut())).not.toThrow();
-    await flushPromises();
+    const message =
+      'Shortcut "Ctrl+Shift+V" could not be registered: another application holds these keys';
+    expect(refusal).toBe(message);
+    expect(hook.result.current.error).toBe(message);
+    expect(hook.result.current.registered).toBe(FIRST);
+    expect(stored).toEqual([]);
+    expect(shortcutCalls(native)).toEqual([`register ${FIRST}`, "register Ctrl+Shift+V"]);
+  });
+
+  it("a refused registration at start is reported and nothing toggles", async () => {
+    const { native, hook } = setup(true, [FIRST]);
+    await act(() => flushPromises());
+    expect(hook.result.current.registered).toBe(null);
+    expect(hook.result.current.error).toMatch(/another application holds these keys/);
+    native.calls.length = 0;
+    await act(async () => {
+      press(FIRST);
+      await flushPromises(20);
+    });
+    expect(native.names()).toEqual([]);
   });
 });

@@ -158,6 +158,22 @@ export interface ColorInfo {
   tailwind: string | null;
 }
 
+/** The model server address and model the core's AI commands use. */
+export interface ModelServerInUse {
+  baseUrl: string;
+  model: string;
+}
+
+export interface ModelServerStatus extends ModelServerInUse {
+  /** The server answered with its list of models. */
+  available: boolean;
+  /** The model is in that list. */
+  modelInstalled: boolean;
+}
+
+/** How ai_configure refuses an address off this machine that the user has not confirmed. */
+export const REMOTE_NOT_CONFIRMED = "Remote model server not confirmed: ";
+
 // Commands of the core, argument keys as the command table names them.
 export const commands = {
   detectContent: (content: string) => invoke<DetectionResult>("detect_content", { content }),
@@ -184,6 +200,9 @@ export const commands = {
     invoke<string>("ai_summarize", { content, contentType }),
   aiProcess: (prompt: string) => invoke<string>("ai_process", { prompt }),
   aiCheckAvailable: () => invoke<boolean>("ai_check_available"),
+  aiConfigure: (baseUrl: string, model: string, allowRemote: boolean) =>
+    invoke<ModelServerInUse>("ai_configure", { baseUrl, model, allowRemote }),
+  aiStatus: () => invoke<ModelServerStatus>("ai_status"),
 };
 
 // ---------------------------------------------------------------------------

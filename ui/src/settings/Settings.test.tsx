@@ -132,7 +132,7 @@ describe("Settings", () => {
 
   it("shows the fixed shortcut key cap", async () => {
     await setup();
-    expect(screen.getByTestId("setting-global-shortcut")).toHaveTextContent("⌘ + ⇧ + V");
+    expect(screen.getByTestId("setting-global-shortcut")).toHaveTextContent("Ctrl + Alt + V");
   });
 
   it("switching animations off takes the motion off the whole window", async () => {

@@ -11,10 +11,11 @@ import {
 import { useSettings } from "../stores/SettingsProvider";
 import { useTheme } from "../stores/ThemeProvider";
 import { useHistory } from "../stores/HistoryProvider";
-import { AISettings, useAI } from "../ai";
+import { AISettings, useAI, useModelServer } from "../ai";
 import { Dialog } from "../lib/controls/Dialog";
 import { AboutPage, AppearancePage, GeneralPage, PrivacyPage } from "./pages";
 import { useLaunchAtLogin } from "./useLaunchAtLogin";
+import type { ShortcutControl } from "./ShortcutRecorder";
 import { useMotionSetting } from "../lib/controls/motion";
 
 export type SettingsPage = "general" | "appearance" | "privacy" | "ai" | "about";
@@ -30,6 +31,8 @@ const PAGES: { id: SettingsPage; label: string; icon: LucideIcon }[] = [
 export interface SettingsProps {
   isOpen: boolean;
   onClose: () => void;
+  /** The main window's hold on the toggle shortcut, which the General page changes. */
+  shortcut?: ShortcutControl;
 }
 
 /**
@@ -37,11 +40,13 @@ export interface SettingsProps {
  * only flips `isOpen`, so the page last shown and the AI client's poll survive a
  * closing; it also applies the settings that act on the whole window.
  */
-export function Settings({ isOpen, onClose }: SettingsProps) {
+export function Settings({ isOpen, onClose, shortcut }: SettingsProps) {
   const { settings, updateSetting } = useSettings();
   const { theme, resolvedTheme, setTheme } = useTheme();
   const { clearAll } = useHistory();
   const ai = useAI();
+  // Mounted for the window's life, so the core follows the settings from the start.
+  const modelServer = useModelServer(settings);
   const [page, setPage] = useState<SettingsPage>("general");
   const [checking, setChecking] = useState(false);
   const launch = useLaunchAtLogin(settings.launchAtLogin, (enabled) =>
@@ -54,7 +59,7 @@ export function Settings({ isOpen, onClose }: SettingsProps) {
   const checkOllama = async () => {
     setChecking(true);
     try {
-      await ai.checkAvailability();
+      await Promise.all([ai.checkAvailability(), modelServer.checkStatus()]);
     } finally {
       setChecking(false);
     }
@@ -98,7 +103,12 @@ export function Settings({ isOpen, onClose }: SettingsProps) {
         </nav>
         <div className="min-h-0 flex-1 overflow-y-auto p-4">
           {page === "general" && (
-            <GeneralPage settings={settings} updateSetting={updateSetting} launch={launch} />
+            <GeneralPage
+              settings={settings}
+              updateSetting={updateSetting}
+              launch={launch}
+              shortcut={shortcut}
+            />
           )}
           {page === "appearance" && (
             <AppearancePage
@@ -117,6 +127,7 @@ export function Settings({ isOpen, onClose }: SettingsProps) {
               aiAvailable={ai.isAvailable}
               isCheckingOllama={checking}
               onCheckOllama={() => void checkOllama()}
+              modelServer={modelServer}
             />
           )}
           {page === "about" && <AboutPage />}

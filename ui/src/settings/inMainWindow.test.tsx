@@ -77,6 +77,63 @@ describe("settings in the main window", () => {
   });
 });
 
+describe("the global shortcut in the settings", () => {
+  const HELD =
+    'Shortcut "Ctrl+Shift+V" could not be registered: another application holds these keys';
+  const keyCap = () => screen.getByTestId("setting-global-shortcut-keys");
+  async function record(h: Harness, keys: string) {
+    await h.user.click(keyCap());
+    await h.user.keyboard(keys);
+    await h.tick(0);
+  }
+
+  it("records a new combination, keeps the old one when the keys are held, and Reset brings back Ctrl+Alt+V", async () => {
+    const h = await renderApp({
+      "shell:shortcut.register": ({ accelerator }) => {
+        if (accelerator === "Ctrl+Shift+V") throw new Error(HELD);
+        return null;
+      },
+    });
+    await openSettings(h);
+    expect(keyCap()).toHaveTextContent("Ctrl + Alt + V");
+
+    // A key without Ctrl, Alt or Super is not a shortcut; Escape cancels and
+    // neither closes the dialog nor hides the window.
+    await record(h, "k{Escape}");
+    expect(open("settings-dialog")).toBe(true);
+    expect(hides(h)).toBe(0);
+    expect(keyCap()).toHaveTextContent("Ctrl + Alt + V");
+
+    await record(h, "{Control>}{Shift>}k{/Shift}{/Control}");
+    expect(keyCap()).toHaveTextContent("Ctrl + Shift + K");
+    expect(screen.getByTestId("footer-shortcut")).toHaveTextContent("Ctrl+Shift+K toggle");
+    expect(JSON.parse(localStorage.getItem(SETTINGS_STORAGE_KEY)!).globalShortcut).toBe(
+      "Ctrl+Shift+K",
+    );
+
+    await record(h, "{Control>}{Shift>}v{/Shift}{/Control}");
+    expect(screen.getByTestId("setting-global-shortcut-error")).toHaveTextContent(HELD);
+    expect(keyCap()).toHaveTextContent("Ctrl + Shift + K");
+
+    await h.user.click(screen.getByTestId("setting-global-shortcut-reset"));
+    await h.tick(0);
+    expect(keyCap()).toHaveTextContent("Ctrl + Alt + V");
+    expect(open("setting-global-shortcut-error")).toBe(false);
+    expect(
+      h.native.calls
+        .filter((c) => c.cmd.startsWith("shell:shortcut."))
+        .map((c) => `${c.cmd} ${c.args.accelerator}`),
+    ).toEqual([
+      "shell:shortcut.register Ctrl+Alt+V",
+      "shell:shortcut.register Ctrl+Shift+K",
+      "shell:shortcut.unregister Ctrl+Alt+V",
+      "shell:shortcut.register Ctrl+Shift+V",
+      "shell:shortcut.register Ctrl+Alt+V",
+      "shell:shortcut.unregister Ctrl+Shift+K",
+    ]);
+  }, 60_000);
+});
+
 describe("the tool drawer in the main window", () => {
   it("Control+T opens and closes it; the header button opens it", async () => {
     const h = await renderApp();
@@ -84,7 +141,7 @@ describe("the tool drawer in the main window", () => {
     expect(open("tool-drawer")).toBe(true);
     await h.user.keyboard("{Control>}t{/Control}");
     expect(open("tool-drawer")).toBe(false);
-    await h.user.click(screen.getByTitle("Power Tools (⌘T)"));
+    await h.user.click(screen.getByTitle("Power Tools (Ctrl+T)"));
     expect(open("tool-drawer")).toBe(true);
     await h.user.click(screen.getByTestId("tool-drawer-close"));
     expect(open("tool-drawer")).toBe(false);

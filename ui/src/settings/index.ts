@@ -1,2 +1,3 @@
 // The settings window and its pages.
 export { Settings } from "./Settings";
+export type { ShortcutControl } from "./ShortcutRecorder";

@@ -21,12 +21,14 @@ import {
 } from "lucide-react";
 import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { opener } from "../lib/native";
+import { formatAccelerator } from "../lib/keyNames";
 import type { AppSettings } from "../stores/settings";
 import type { ThemeName, ThemeChoice } from "../stores/theme";
 import { SettingRow } from "../lib/controls/SettingRow";
 import { Slider } from "../lib/controls/Slider";
 import { Switch } from "../lib/controls/Switch";
 import type { LaunchAtLogin } from "./useLaunchAtLogin";
+import { ShortcutRecorder, type ShortcutControl } from "./ShortcutRecorder";
 
 type UpdateSetting = <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => void;
 
@@ -42,10 +44,13 @@ export function GeneralPage({
   settings,
   updateSetting,
   launch,
+  shortcut,
 }: {
   settings: AppSettings;
   updateSetting: UpdateSetting;
   launch: LaunchAtLogin;
+  /** The main window's hold on the toggle shortcut; without it the key cap only shows it. */
+  shortcut?: ShortcutControl;
 }) {
   return (
     <div data-testid="settings-page-general">
@@ -80,10 +85,29 @@ export function GeneralPage({
       <SettingRow
         icon={Keyboard}
         title="Global Shortcut"
-        description="Keyboard shortcut to open the app"
+        description={
+          <>
+            Keyboard shortcut to open the app
+            {shortcut && shortcut.error !== "" && (
+              <span
+                data-testid="setting-global-shortcut-error"
+                role="alert"
+                className="block text-red-600 dark:text-red-400"
+              >
+                {shortcut.error}
+              </span>
+            )}
+          </>
+        }
         testId="setting-global-shortcut"
       >
-        <kbd className="rounded-md border bg-muted px-2 py-1 font-mono text-xs">⌘ + ⇧ + V</kbd>
+        {shortcut ? (
+          <ShortcutRecorder accelerator={settings.globalShortcut} control={shortcut} />
+        ) : (
+          <kbd className="rounded-md border bg-muted px-2 py-1 font-mono text-xs">
+            {formatAccelerator(settings.globalShortcut, { spaced: true })}
+          </kbd>
+        )}
       </SettingRow>
       <SettingRow
         icon={ListOrdered}

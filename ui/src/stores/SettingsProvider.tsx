@@ -47,3 +47,8 @@ export function useSettings(): SettingsStore {
   if (!store) throw new Error("useSettings must be used within a SettingsProvider");
   return store;
 }
+
+/** The store inside a provider, else null: for parts also used on their own. */
+export function useSettingsIfProvided(): SettingsStore | null {
+  return useContext(SettingsContext);
+}

@@ -19,6 +19,8 @@ export interface ClipboardEntry {
   isPinned: boolean;
   isFavorite: boolean;
   sourceApp?: string;
+  /** The model's summary, made when "Auto-Summarize" is on. */
+  summary?: string;
   createdAt: Date;
   accessedAt: Date;
   accessCount: number;

@@ -2,6 +2,7 @@
 // view's local storage. Loading overlays what is stored onto the defaults, which
 // is the only compatibility rule between older stored records and newer defaults.
 import type { ThemeChoice } from "./theme";
+import { defaultShortcut, storedShortcut } from "../lib/keyNames";
 
 export interface AppSettings {
   theme: ThemeChoice;
@@ -18,6 +19,8 @@ export interface AppSettings {
   aiAutoSummarize: boolean;
   ollamaUrl: string;
   ollamaModel: string;
+  /** The remote model server address the user agreed to send clipboard texts to, or "". */
+  ollamaRemoteConfirmed: string;
   clipboardPollingInterval: number;
 }
 
@@ -26,7 +29,7 @@ export const SETTINGS_STORAGE_KEY = "quillory-settings";
 export const defaultSettings: Readonly<AppSettings> = Object.freeze({
   theme: "system",
   launchAtLogin: false,
-  globalShortcut: "CommandOrControl+Shift+V",
+  globalShortcut: defaultShortcut(),
   maxHistorySize: 500,
   showPreview: true,
   compactMode: false,
@@ -38,6 +41,7 @@ export const defaultSettings: Readonly<AppSettings> = Object.freeze({
   aiAutoSummarize: false,
   ollamaUrl: "http://127.0.0.1:11434",
   ollamaModel: "llama3.2:1b",
+  ollamaRemoteConfirmed: "",
   clipboardPollingInterval: 500,
 });
 
@@ -83,7 +87,10 @@ export function loadSettings(storage: StringStorage): AppSettings {
   if (stored === null || typeof stored !== "object" || Array.isArray(stored)) {
     return { ...defaultSettings };
   }
-  return { ...defaultSettings, ...(stored as Partial<AppSettings>) };
+  const settings: AppSettings = { ...defaultSettings, ...(stored as Partial<AppSettings>) };
+  // The shortcut earlier versions stored as their default is today's default.
+  settings.globalShortcut = storedShortcut(settings.globalShortcut);
+  return settings;
 }
 
 export function saveSettings(storage: StringStorage, settings: AppSettings): void {

@@ -1,6 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
-import { AI_NOT_AVAILABLE, AI_PROCESS_FAILED, useAI } from "./useAI";
+import { AI_NOT_AVAILABLE, AI_PROCESS_FAILED, AI_TURNED_OFF, useAI } from "./useAI";
+import { SettingsProvider } from "../stores/SettingsProvider";
+import { defaultSettings, SETTINGS_STORAGE_KEY } from "../stores/settings";
 import { deferred, fakeNative, flushPromises, type FakeNative } from "../test/fakeNative";
 
 async function renderAI(available: boolean) {
@@ -17,6 +19,26 @@ async function renderAI(available: boolean) {
 const count = (n: FakeNative, cmd: string) => n.names().filter((c) => c === cmd).length;
 
 describe("useAI", () => {
+  it("with 'Enable AI Features' off sends nothing and says why", async () => {
+    localStorage.setItem(
+      SETTINGS_STORAGE_KEY,
+      JSON.stringify({ ...defaultSettings, aiEnabled: false }),
+    );
+    const native = fakeNative({ ai_check_available: () => true });
+    const hook = renderHook(() => useAI(), {
+      wrapper: ({ children }) => <SettingsProvider>{children}</SettingsProvider>,
+    });
+    await act(() => flushPromises());
+    expect(hook.result.current.isAvailable).toBe(false);
+    expect(await hook.result.current.summarize("text", "text")).toBeNull();
+    expect(
+      await hook.result.current.search("q", [{ id: "a", preview: "p", contentType: "text" }]),
+    ).toEqual([]);
+    await expect(hook.result.current.processWithAI("p")).rejects.toThrow(AI_TURNED_OFF);
+    expect(native.names().filter((n) => n.startsWith("ai_"))).toEqual([]);
+    localStorage.clear();
+  });
+
   it("is unavailable until the first check answers, then follows it", async () => {
     const gate = deferred<boolean>();
     fakeNative({ ai_check_available: () => gate.promise });
