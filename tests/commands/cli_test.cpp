@@ -75,7 +75,7 @@ TEST(Cli, CommandsPrintsTheTableAsJson) {
   auto expected = quillory::json::parse(
       quillory::json::write(quillory::commands::describe_table(quillory::commands::command_table())));
   EXPECT_EQ(*printed, *expected);
-  EXPECT_EQ(printed->as_array().size(), 19u);
+  EXPECT_EQ(printed->as_array().size(), 21u);
 }
 
 TEST(Cli, CommandsListsOneLinePerCommand) {
