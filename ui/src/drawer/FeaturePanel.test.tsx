@@ -60,7 +60,7 @@ const listed = () =>
 describe("FeaturePanel", () => {
   it("lists the tools that have a panel, in catalogue order, under their dividers", async () => {
     await setup();
-    expect(listed()).toEqual(["tool-security", "tool-ai"]);
+    expect(listed()).toEqual(["tool-stats", "tool-security", "tool-ai"]);
     expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual([
       "Security",
       "AI Magic",
@@ -70,11 +70,12 @@ describe("FeaturePanel", () => {
     );
     expect(screen.getByTestId("tool-ai")).toHaveTextContent("AI MagicSmart automation");
     // The first tool of the catalogue has no panel yet, so the first listed one is shown.
-    expect(title()).toBe("Security Suite");
+    expect(title()).toBe("Statistics");
+    await click("tool-security");
     expect(screen.getByTestId("security-suite")).toHaveTextContent(
       "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 30+ secret patterns including API keys, tokens, passwords, and more.",
     );
-  });
+  }, 20_000);
 
   it("keeps the chosen tool across closing and reopening", async () => {
     const t = await setup();

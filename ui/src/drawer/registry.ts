@@ -10,6 +10,7 @@ type PanelModule = () => Promise<{ default: ToolPanel }>;
 const PANEL_MODULES: Partial<Record<ToolId, PanelModule>> = {
   security: () => import("./SecuritySuite"),
   ai: () => import("../ai/panel"),
+  stats: () => import("../stats/panel"),
 };
 
 export const PANELS: Partial<Record<ToolId, LazyExoticComponent<ToolPanel>>> = Object.fromEntries(
