@@ -25,7 +25,7 @@ async function setup(selectedContent = "") {
       onClose={onClose}
       selectedEntry={selected}
       entries={selected ? [selected] : []}
-      onImport={() => {}}
+      onImport={async () => {}}
       clearAll={() => {}}
       onResult={onResult}
     />
@@ -60,7 +60,13 @@ const listed = () =>
 describe("FeaturePanel", () => {
   it("lists the tools that have a panel, in catalogue order, under their dividers", async () => {
     await setup();
-    expect(listed()).toEqual(["tool-stats", "tool-security", "tool-ai"]);
+    expect(listed()).toEqual([
+      "tool-image",
+      "tool-stats",
+      "tool-export",
+      "tool-security",
+      "tool-ai",
+    ]);
     expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual([
       "Security",
       "AI Magic",
@@ -70,7 +76,7 @@ describe("FeaturePanel", () => {
     );
     expect(screen.getByTestId("tool-ai")).toHaveTextContent("AI MagicSmart automation");
     // The first tool of the catalogue has no panel yet, so the first listed one is shown.
-    expect(title()).toBe("Statistics");
+    expect(title()).toBe("Image Tools");
     await click("tool-security");
     expect(screen.getByTestId("security-suite")).toHaveTextContent(
       "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 30+ secret patterns including API keys, tokens, passwords, and more.",

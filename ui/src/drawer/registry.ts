@@ -10,7 +10,9 @@ type PanelModule = () => Promise<{ default: ToolPanel }>;
 const PANEL_MODULES: Partial<Record<ToolId, PanelModule>> = {
   security: () => import("./SecuritySuite"),
   ai: () => import("../ai/panel"),
+  image: () => import("../images/panel"),
   stats: () => import("../stats/panel"),
+  export: () => import("../backup/panel"),
 };
 
 export const PANELS: Partial<Record<ToolId, LazyExoticComponent<ToolPanel>>> = Object.fromEntries(
