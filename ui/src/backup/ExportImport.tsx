@@ -11,6 +11,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { files, reasonText } from "../lib/native";
+import { ToolHeader } from "../lib/controls/ToolHeader";
 import type { ImportItem, PanelEntry } from "../stores/entries";
 import {
   exportFileName,
@@ -116,15 +117,12 @@ export function ExportImport({
 
   return (
     <div className="flex h-full flex-col overflow-y-auto" data-testid="backup-panel">
-      <div className="flex shrink-0 items-center gap-2.5 border-b px-4 py-3">
-        <div className="flex size-8 items-center justify-center rounded-lg bg-gradient-to-br from-cyan-500 to-blue-600">
-          <Archive className="size-4 text-white" aria-hidden />
-        </div>
-        <div>
-          <h3 className="text-sm font-semibold">Export & Import</h3>
-          <p className="text-xs text-muted-foreground">Backup and restore your clipboard history</p>
-        </div>
-      </div>
+      <ToolHeader
+        icon={Archive}
+        accent="from-cyan-500 to-blue-600"
+        title="Export & Import"
+        subtitle="Backup and restore your clipboard history"
+      />
 
       <div className="space-y-4 p-4">
         {status && (

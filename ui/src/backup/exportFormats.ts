@@ -43,16 +43,7 @@ export const exportOptions: readonly ExportOption[] = [
 ];
 
 /** What an export writes of an entry; `content` is the text itself. */
-export interface ExportEntry {
-  id: string;
-  content: string;
-  contentType: string;
-  preview: string;
-  createdAt: Date;
-  accessCount: number;
-  isFavorite: boolean;
-  isPinned: boolean;
-}
+export type ExportEntry = Omit<PanelEntry, "isSecret" | "rawContent">;
 
 export interface ExportSelection {
   entries: ExportEntry[];

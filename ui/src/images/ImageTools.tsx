@@ -14,6 +14,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { clipboard, commands, type DetectionResult } from "../lib/native";
+import { ToolHeader } from "../lib/controls/ToolHeader";
 import { displayContent } from "../stores/entries";
 import {
   analysisScale,
@@ -177,17 +178,12 @@ export function ImageTools() {
 
   return (
     <div className="flex h-full flex-col overflow-y-auto" data-testid="image-panel">
-      <div className="flex shrink-0 items-center gap-2.5 border-b px-4 py-3">
-        <div className="flex size-8 items-center justify-center rounded-lg bg-gradient-to-br from-pink-500 to-rose-600">
-          <ImageIcon className="size-4 text-white" aria-hidden />
-        </div>
-        <div>
-          <h3 className="text-sm font-semibold">Image Tools</h3>
-          <p className="text-xs text-muted-foreground">
-            Extract colors, read QR codes, analyze images
-          </p>
-        </div>
-      </div>
+      <ToolHeader
+        icon={ImageIcon}
+        accent="from-pink-500 to-rose-600"
+        title="Image Tools"
+        subtitle="Extract colors, read QR codes, analyze images"
+      />
 
       <div className="space-y-3 p-4">
         <input

@@ -10,6 +10,7 @@ import {
   TrendingUp,
   type LucideIcon,
 } from "lucide-react";
+import { ToolHeader } from "../lib/controls/ToolHeader";
 import type { PanelEntry } from "../stores/entries";
 import { barHeight, computeStatistics, mostCopiedText, typeLabel, typeStyle } from "./statistics";
 
@@ -51,15 +52,12 @@ export function Statistics({ entries, now = () => new Date() }: StatisticsProps)
 
   return (
     <div className="flex h-full flex-col overflow-y-auto" data-testid="stats-panel">
-      <div className="flex shrink-0 items-center gap-2.5 border-b px-4 py-3">
-        <div className="flex size-8 items-center justify-center rounded-lg bg-gradient-to-br from-violet-500 to-purple-600">
-          <ChartBar className="size-4 text-white" aria-hidden />
-        </div>
-        <div>
-          <h3 className="text-sm font-semibold">Statistics</h3>
-          <p className="text-xs text-muted-foreground">Your clipboard usage analytics</p>
-        </div>
-      </div>
+      <ToolHeader
+        icon={ChartBar}
+        accent="from-violet-500 to-purple-600"
+        title="Statistics"
+        subtitle="Your clipboard usage analytics"
+      />
 
       <div className="space-y-4 p-4">
         <div className="rounded-lg border bg-card p-4">
