@@ -15,6 +15,7 @@
 #include "shell/autostart.h"
 #include "shell/clipboard.h"
 #include "shell/reply.h"
+#include "shell/save_file.h"
 #include "shell/shortcut.h"
 
 namespace quillory::shell {
@@ -57,6 +58,7 @@ struct Services {
   ClipboardService* clipboard = nullptr;
   ShortcutService* shortcuts = nullptr;
   AutostartService* autostart = nullptr;
+  SaveDialog* save_dialog = nullptr;
   EventSink* events = nullptr;  // where shortcut presses go
   // "shell:ready", called by the page once its first script ran.
   std::function<void()> ready;

@@ -54,6 +54,8 @@ describe("a secret in every view", () => {
       "security-secret-list",
     ],
     ["the drawer's AI panel", (h) => openTool(h, "ai", "ai-panel"), "ai-input"],
+    ["the drawer's statistics", (h) => openTool(h, "stats", "stats-panel"), "stats-most-copied"],
+    ["the drawer's backup tool", (h) => openTool(h, "export", "backup-panel"), "tool-drawer"],
     ["the drawer's security page", (h) => openTool(h, "security", "security-suite"), "tool-drawer"],
     [
       "the paste queue",

@@ -22,6 +22,7 @@
 #include "shell/gtk/frontmost_app.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
+#include "shell/gtk/save_dialog.h"
 #include "shell/gtk/shortcut.h"
 #include "shell/gtk/tray.h"
 #include "shell/gtk/view_events.h"
@@ -117,6 +118,7 @@ int run_app(const AppOptions& options) {
   gtk::KeybinderShortcuts shortcuts([&main_window](std::uint32_t time) { main_window.note_user_time(time); });
   XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
   gtk::ViewEvents events;
+  gtk::GtkSaveDialog save_dialog(window);
   const commands::CommandTable command_table =
       commands::make_command_table({.frontmost_app = gtk::gdk_frontmost_app_query()});
 
@@ -155,6 +157,7 @@ int run_app(const AppOptions& options) {
       .clipboard = &clipboard,
       .shortcuts = &shortcuts,
       .autostart = &autostart,
+      .save_dialog = &save_dialog,
       .events = &events,
       // Each load of the page reports once (again after a web process restart).
       .ready =

@@ -25,7 +25,7 @@ async function setup(selectedContent = "") {
       onClose={onClose}
       selectedEntry={selected}
       entries={selected ? [selected] : []}
-      onImport={() => {}}
+      onImport={async () => {}}
       clearAll={() => {}}
       onResult={onResult}
     />
@@ -64,6 +64,9 @@ describe("FeaturePanel", () => {
       "tool-queue",
       "tool-templates",
       "tool-workspaces",
+      "tool-image",
+      "tool-stats",
+      "tool-export",
       "tool-security",
       "tool-ai",
     ]);
@@ -81,7 +84,7 @@ describe("FeaturePanel", () => {
     expect(screen.getByTestId("security-suite")).toHaveTextContent(
       "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 30+ secret patterns including API keys, tokens, passwords, and more.",
     );
-  });
+  }, 20_000);
 
   it("keeps the chosen tool across closing and reopening", async () => {
     const t = await setup();

@@ -13,6 +13,9 @@ const PANEL_MODULES: Partial<Record<ToolId, PanelModule>> = {
   queue: () => import("../queue/panel"),
   templates: () => import("../templates/panel"),
   workspaces: () => import("../workspaces/panel"),
+  image: () => import("../images/panel"),
+  stats: () => import("../stats/panel"),
+  export: () => import("../backup/panel"),
 };
 
 export const PANELS: Partial<Record<ToolId, LazyExoticComponent<ToolPanel>>> = Object.fromEntries(

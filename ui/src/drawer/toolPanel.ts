@@ -15,8 +15,8 @@ export interface ToolPanelProps {
   selectedConcealed: boolean;
   /** The history in recency order. */
   entries: readonly PanelEntry[];
-  /** The main window's import routine. */
-  onImport: (items: readonly ImportItem[]) => void;
+  /** The main window's import routine; rejects with the error text when nothing was added. */
+  onImport: (items: readonly ImportItem[]) => Promise<void>;
   clearAll: () => void;
   /** Called with each result of a panel that produces text. */
   onResult: (result: string) => void;

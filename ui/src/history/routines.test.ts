@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
-import { createRoutines } from "./routines";
+import { createRoutines, IMPORT_SLICE } from "./routines";
 import type { ImportItem } from "../stores/entries";
 import { useLeakPrevention } from "../privacy";
 import { historyReducer, initialHistoryState, type HistoryState } from "../stores/history";
@@ -263,9 +263,9 @@ describe("import routine", () => {
     ...extra,
   });
 
-  it("adds items in list order with the backup's fields", () => {
+  it("adds items in list order with the backup's fields", async () => {
     const { routines, entries } = setup();
-    routines.importEntries([item("a", "A", { contentType: "json" }), item("b", "B")]);
+    await routines.importEntries([item("a", "A", { contentType: "json" }), item("b", "B")]);
     const created = new Date("2024-01-02T03:04:05.000Z");
     expect(entries()).toEqual([
       {
@@ -295,10 +295,51 @@ describe("import routine", () => {
     ]);
   });
 
-  it("an item already in the history only raises that entry's count", () => {
+  it("an item already in the history only raises that entry's count", async () => {
     const { routines, entries } = setup();
-    routines.importEntries([item("a", "A")]);
-    routines.importEntries([item("z", "A", { accessCount: 9 })]);
+    await routines.importEntries([item("a", "A")]);
+    await routines.importEntries([item("z", "A", { accessCount: 9 })]);
     expect(entries().map((e) => [e.id, e.accessCount])).toEqual([["a", 4]]);
+  });
+
+  it("recognises a credential in a backup and keeps it masked", async () => {
+    const { native, routines, entries } = setup();
+    native.handlers.detect_content = (args) =>
+      String(args.content).startsWith("ghp_")
+        ? {
+            contentType: "secret",
+            preview: "ghp_****",
+            metadata: null,
+            isSecret: true,
+            secretType: "GitHub Token",
+            maskedContent: "ghp_****",
+          }
+        : textDetection(String(args.content));
+    await routines.importEntries([
+      item("s", "ghp_realtokenvalue", { contentType: "text", preview: "ghp_realtokenvalue" }),
+      item("p", "plain"),
+    ]);
+    expect(entries()[1]).toMatchObject({
+      id: "s",
+      contentType: "secret",
+      preview: "ghp_****",
+      isSecret: true,
+      isFavorite: true,
+      accessCount: 3,
+      metadata: { secret: { type: "GitHub Token", maskedContent: "ghp_****" } },
+    });
+    expect(entries()[0]).toMatchObject({ id: "p", isSecret: false, contentType: "text" });
+  });
+
+  it("adds nothing when an item cannot be described", async () => {
+    const { native, routines, entries } = setup();
+    let calls = 0;
+    native.handlers.detect_content = (args) => {
+      if (++calls === IMPORT_SLICE + 2) throw new Error("Command detect_content not found");
+      return textDetection(String(args.content));
+    };
+    const many = Array.from({ length: IMPORT_SLICE + 5 }, (_, i) => item(`i${i}`, `text ${i}`));
+    await expect(routines.importEntries(many)).rejects.toBe("Command detect_content not found");
+    expect(entries()).toEqual([]);
   });
 });

@@ -6,6 +6,9 @@ import type { ClipboardEntry } from "../stores/history";
 import { detectedEntry, importedEntry, secretTypeOf, type ImportItem } from "../stores/entries";
 import type { CheckPaste } from "../privacy";
 
+/** How many imported items are described by the core at once. */
+export const IMPORT_SLICE = 200;
+
 export interface CopyOptions {
   showConfirmation?: boolean;
   /** Called once the text is on the clipboard (never for a cancelled or failed copy). */
@@ -32,7 +35,8 @@ export interface Routines {
   ): Promise<void>;
   copyAndHide(entry: ClipboardEntry): Promise<void>;
   transform(content: string, transformation: string): Promise<void>;
-  importEntries(items: readonly ImportItem[]): void;
+  /** Rejects with the error text when the core cannot describe an item; nothing is added then. */
+  importEntries(items: readonly ImportItem[]): Promise<void>;
 }
 
 export function createRoutines(deps: RoutineDeps): Routines {
@@ -98,8 +102,18 @@ export function createRoutines(deps: RoutineDeps): Routines {
     }
   }
 
-  function importEntries(items: readonly ImportItem[]): void {
-    for (const item of items) deps.addEntry(importedEntry(item));
+  async function importEntries(items: readonly ImportItem[]): Promise<void> {
+    // Described a slice at a time: the window keeps answering through a large
+    // backup, and the history changes only once every item is known.
+    const entries: ClipboardEntry[] = [];
+    for (let start = 0; start < items.length; start += IMPORT_SLICE) {
+      const slice = items.slice(start, start + IMPORT_SLICE);
+      const detections = await Promise.all(
+        slice.map((item) => commands.detectContent(item.content)),
+      );
+      slice.forEach((item, i) => entries.push(importedEntry(item, detections[i])));
+    }
+    for (const entry of entries) deps.addEntry(entry);
   }
 
   return { copy, copyEntry, copyAndHide, transform, importEntries };

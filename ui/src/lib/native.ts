@@ -295,3 +295,12 @@ export const autostart = {
   /** Whether the autostart entry is in place. */
   get: async (): Promise<boolean> => (await invoke<boolean>("shell:autostart.get")) === true,
 };
+
+/** Files the user places: the shell asks where (a native save dialog) and writes the file whole. */
+export const files = {
+  /** The path written, or null when the user cancelled. */
+  save: async (suggestedName: string, content: string): Promise<string | null> => {
+    const path = await invoke<unknown>("shell:file.save", { suggestedName, content });
+    return typeof path === "string" ? path : null;
+  },
+};

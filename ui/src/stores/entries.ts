@@ -94,10 +94,14 @@ export interface ImportItem {
   isPinned: boolean;
 }
 
-/** The entry an imported item becomes: never secret, no metadata, no source. */
-export function importedEntry(item: ImportItem): ClipboardEntry {
+/**
+ * The entry an imported item becomes: the backup's fields, no metadata, no
+ * source. The item's text is described by the core like a copy, so a credential
+ * in a backup file is recognised and masked like one taken from the clipboard.
+ */
+export function importedEntry(item: ImportItem, detection?: DetectionResult): ClipboardEntry {
   const createdAt = new Date(item.createdAt);
-  return {
+  const entry: ClipboardEntry = {
     id: item.id,
     content: item.content,
     contentType: item.contentType || "text",
@@ -109,6 +113,18 @@ export function importedEntry(item: ImportItem): ClipboardEntry {
     accessedAt: createdAt,
     accessCount: item.accessCount,
   };
+  if (detection?.isSecret) {
+    entry.contentType = detection.contentType;
+    entry.preview = detection.preview;
+    entry.isSecret = true;
+    entry.metadata = {
+      secret: {
+        type: detection.secretType || DEFAULT_SECRET_TYPE,
+        maskedContent: detection.maskedContent || MASK_GLYPHS,
+      },
+    };
+  }
+  return entry;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,79 @@
+// Image tools on pictures the test draws itself: the colours of a two-colour
+// picture, the text of a QR code, and a file that is no picture at all.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { PNG } from "pngjs";
+import QRCode from "qrcode";
+import { By, launchApp } from "../support/app.mjs";
+import { MainWindow, tid } from "../support/pages.mjs";
+import { waitFor } from "../support/wait.mjs";
+
+let app;
+let window;
+let drawer;
+let folder;
+
+function twoColourPng(file) {
+  const png = new PNG({ width: 40, height: 40 });
+  for (let y = 0; y < 40; y++) {
+    for (let x = 0; x < 40; x++) {
+      const i = (y * 40 + x) * 4;
+      png.data.set(y < 20 ? [255, 0, 0, 255] : [0, 0, 255, 255], i);
+    }
+  }
+  writeFileSync(file, PNG.sync.write(png));
+}
+
+async function pick(file) {
+  await app.driver.findElement(By.css(tid("image-input"))).sendKeys(file);
+}
+
+before(async () => {
+  folder = mkdtempSync(path.join(tmpdir(), "quillory-images-"));
+  app = await launchApp();
+  window = new MainWindow(app);
+  await window.waitUntilReady();
+  await window.toggleToolDrawerByKeys();
+  drawer = window.toolDrawer();
+  await drawer.choose("image");
+});
+after(async () => {
+  await app?.stop();
+  if (folder) rmSync(folder, { recursive: true, force: true });
+});
+
+describe("image tools", () => {
+  test("a two-colour picture gives those two colours", async () => {
+    const file = path.join(folder, "two.png");
+    twoColourPng(file);
+    await pick(file);
+    await drawer.waitFor("image-colors");
+    const colours = await drawer.read(
+      `return [...document.querySelectorAll('[data-testid="image-color"]')].map((e) => e.textContent);`,
+    );
+    assert.deepEqual(colours, ["#ff0000 50%rgb(255, 0, 0)", "#0000ff 50%rgb(0, 0, 255)"]);
+  });
+
+  test("a QR code decodes to its text", async () => {
+    const file = path.join(folder, "qr.png");
+    await QRCode.toFile(file, "https://example.com/quillory?qr=1", { scale: 6 });
+    await pick(file);
+    await drawer.click("image-tab-qr");
+    await waitFor(
+      async () => (await drawer.textOf("image-qr-text")) === "https://example.com/quillory?qr=1",
+      { message: "the QR code's text" },
+    );
+  });
+
+  test("a file that is no picture ends with an error", async () => {
+    const file = path.join(folder, "broken.png");
+    writeFileSync(file, "this is not a picture");
+    await pick(file);
+    await drawer.waitFor("image-error");
+    assert.equal(await drawer.textOf("image-error"), "This file could not be read as an image");
+    assert.equal(await drawer.exists("image-analysing"), false);
+  });
+});

@@ -1,0 +1,6 @@
+import { ImageTools } from "./ImageTools";
+
+/** The drawer's "image" tool. */
+export default function ImagePanel() {
+  return <ImageTools />;
+}
