@@ -2,3 +2,4 @@
 export { toolCategories, filterCategories } from "./toolCategories";
 export type { DevTool, ToolAction, ToolCategory } from "./toolCategories";
 export { parseCSVLine, csvRecords } from "./tools/json";
+export { ResultBox, CopyButton } from "./DevTools";
