@@ -23,6 +23,12 @@ describe("computeDiff", () => {
     expect(countDiff(diff)).toEqual({ added, removed, same });
   });
 
+  it("past the edit limit keeps the common head and tail and replaces the middle", () => {
+    const diff = computeDiff("h\na\nb\nt", "h\nx\ny\nt", 1);
+    expect(compact(diff)).toEqual([" h", "-a", "-b", "+x", "+y", " t"]);
+    expect(compact(computeDiff("a", "b", 1))).toEqual(["-a", "+b"]);
+  });
+
   it("labels a selector option with the type and 50 characters of preview, always with dots", () => {
     expect(optionLabel("text", "short")).toBe("[text] short...");
     expect(optionLabel("json", "x".repeat(60))).toBe(`[json] ${"x".repeat(50)}...`);

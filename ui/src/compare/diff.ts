@@ -13,8 +13,42 @@ export interface DiffLine {
 /** An empty text has no lines, so against it every line of the other side is added or removed. */
 const linesOf = (text: string): string[] => (text === "" ? [] : text.split("\n"));
 
-export function computeDiff(first: string, second: string): DiffLine[] {
-  const changes = diffArrays(linesOf(first), linesOf(second));
+/**
+ * Above this many added and removed lines the search for the shortest diff (time
+ * proportional to lines × edits) would hold the window for seconds; the view then
+ * shows the common head and tail as unchanged and everything between as replaced.
+ */
+export const MAX_EDIT_LENGTH = 2000;
+
+function coarseDiff(a: string[], b: string[]): DiffLine[] {
+  let head = 0;
+  while (head < a.length && head < b.length && a[head] === b[head]) head++;
+  let tail = 0;
+  while (
+    tail < a.length - head &&
+    tail < b.length - head &&
+    a[a.length - 1 - tail] === b[b.length - 1 - tail]
+  ) {
+    tail++;
+  }
+  const same = (content: string): DiffLine => ({ kind: "same", content });
+  return [
+    ...a.slice(0, head).map(same),
+    ...a.slice(head, a.length - tail).map((content): DiffLine => ({ kind: "removed", content })),
+    ...b.slice(head, b.length - tail).map((content): DiffLine => ({ kind: "added", content })),
+    ...a.slice(a.length - tail).map(same),
+  ];
+}
+
+export function computeDiff(
+  first: string,
+  second: string,
+  maxEditLength = MAX_EDIT_LENGTH,
+): DiffLine[] {
+  const a = linesOf(first);
+  const b = linesOf(second);
+  const changes = diffArrays(a, b, { maxEditLength });
+  if (!changes) return coarseDiff(a, b);
   return changes.flatMap((change) => {
     const kind: DiffKind = change.added ? "added" : change.removed ? "removed" : "same";
     return change.value.map((content) => ({ kind, content }));
