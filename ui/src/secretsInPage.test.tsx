@@ -2,7 +2,7 @@
 // shows entries (list, search results, preview, dashboard, the drawer and its AI
 // panel) is fed one secret, and the page's text and form values are searched.
 import { afterEach, describe, expect, it } from "vitest";
-import { screen } from "@testing-library/react";
+import { screen, within } from "@testing-library/react";
 import { renderApp, stopHarness, type Harness } from "./test/appHarness";
 
 const TOKEN = "ghp_" + "Z9y8X7w6V5u4T3s2R1q0P9o8N7m6L5k4J3i2";
@@ -56,6 +56,30 @@ describe("a secret in every view", () => {
     ["the drawer's AI panel", (h) => openTool(h, "ai", "ai-panel"), "ai-input"],
     ["the drawer's statistics", (h) => openTool(h, "stats", "stats-panel"), "stats-most-copied"],
     ["the drawer's backup tool", (h) => openTool(h, "export", "backup-panel"), "tool-drawer"],
+    [
+      "the developer tools",
+      async (h) => {
+        await openTool(h, "devtools", "devtools");
+        await h.user.click(screen.getByTestId("devtools-tab-string"));
+        await h.user.click(screen.getByTestId("devtools-tool-trim-lines"));
+        await h.tick(0);
+      },
+      "devtools-result-text",
+    ],
+    [
+      "the comparison view",
+      async (h) => {
+        await h.user.click(screen.getByTestId("header-compare"));
+        for (const [side, index] of [
+          ["diff-first", 1],
+          ["diff-second", 2],
+        ] as const) {
+          const select = screen.getByTestId(side);
+          await h.user.selectOptions(select, within(select).getAllByRole("option")[index]);
+        }
+      },
+      "diff-lines",
+    ],
     ["the drawer's security page", (h) => openTool(h, "security", "security-suite"), "tool-drawer"],
     [
       "the paste queue",

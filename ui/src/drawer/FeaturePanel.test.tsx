@@ -58,33 +58,41 @@ const listed = () =>
     .map((el) => el.dataset.testid);
 
 describe("FeaturePanel", () => {
-  it("lists the tools that have a panel, in catalogue order, under their dividers", async () => {
-    await setup();
-    expect(listed()).toEqual([
-      "tool-queue",
-      "tool-templates",
-      "tool-workspaces",
-      "tool-image",
-      "tool-stats",
-      "tool-export",
-      "tool-security",
-      "tool-ai",
-    ]);
-    expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual([
-      "Security",
-      "AI Magic",
-    ]);
-    expect(screen.getByTestId("tool-security")).toHaveTextContent(
-      "SecurityLeak prevention & audit",
-    );
-    expect(screen.getByTestId("tool-ai")).toHaveTextContent("AI MagicSmart automation");
-    // The first tool of the catalogue has no panel yet, so the first listed one is shown.
-    expect(title()).toBe("Paste Queue");
-    await click("tool-security");
-    expect(screen.getByTestId("security-suite")).toHaveTextContent(
-      "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 30+ secret patterns including API keys, tokens, passwords, and more.",
-    );
-  }, 20_000);
+  // The first test loads the developer tools' chunk, which a busy machine stretches.
+  it(
+    "lists the tools that have a panel, in catalogue order, under their dividers",
+    { timeout: 30_000 },
+    async () => {
+      await setup();
+      expect(listed()).toEqual([
+        "tool-devtools",
+        "tool-queue",
+        "tool-templates",
+        "tool-format",
+        "tool-workspaces",
+        "tool-image",
+        "tool-stats",
+        "tool-export",
+        "tool-security",
+        "tool-ai",
+      ]);
+      expect(screen.getAllByTestId("tool-drawer-divider").map((d) => d.textContent)).toEqual([
+        "Security",
+        "AI Magic",
+      ]);
+      expect(screen.getByTestId("tool-security")).toHaveTextContent(
+        "SecurityLeak prevention & audit",
+      );
+      expect(screen.getByTestId("tool-ai")).toHaveTextContent("AI MagicSmart automation");
+      // The first opening shows the first tool of the catalogue.
+      expect(title()).toBe("Developer Tools");
+      expect(screen.getByTestId("devtools")).toBeInTheDocument();
+      await click("tool-security");
+      expect(screen.getByTestId("security-suite")).toHaveTextContent(
+        "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 30+ secret patterns including API keys, tokens, passwords, and more.",
+      );
+    },
+  );
 
   it("keeps the chosen tool across closing and reopening", async () => {
     const t = await setup();

@@ -8,6 +8,8 @@ import type { ToolPanel } from "./toolPanel";
 type PanelModule = () => Promise<{ default: ToolPanel }>;
 
 const PANEL_MODULES: Partial<Record<ToolId, PanelModule>> = {
+  devtools: () => import("../devtools/panel"),
+  format: () => import("../formatBridge/panel"),
   security: () => import("./SecuritySuite"),
   ai: () => import("../ai/panel"),
   queue: () => import("../queue/panel"),

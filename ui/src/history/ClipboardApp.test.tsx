@@ -115,8 +115,13 @@ describe("main window: history list", () => {
     const titles = Array.from(screen.getByTestId("header").querySelectorAll("button")).map(
       (b) => b.title,
     );
-    // The comparison view has not arrived yet, so its button is absent rather than dead.
-    expect(titles).toEqual(["Power Tools (Ctrl+T)", "Security Dashboard", "Clear all", "Settings"]);
+    expect(titles).toEqual([
+      "Power Tools (Ctrl+T)",
+      "Security Dashboard",
+      "Compare Items",
+      "Clear all",
+      "Settings",
+    ]);
   });
 });
 

@@ -7,6 +7,7 @@ import { filterEntries, type ClipboardEntry } from "../stores/history";
 import { LeakPreventionModal, SecurityDashboard, useLeakPrevention } from "../privacy";
 import { Settings } from "../settings";
 import { FeaturePanel } from "../drawer";
+import { DiffView } from "../compare";
 import { Header } from "./Header";
 import { SearchBar } from "./SearchBar";
 import { HistoryList } from "./HistoryList";
@@ -79,6 +80,9 @@ export function ClipboardApp() {
   );
   const openSecurity = useCallback(() => setSecurityOpen(true), []);
   const closeSecurity = useCallback(() => setSecurityOpen(false), []);
+  const [compareOpen, setCompareOpen] = useState(false);
+  const openCompare = useCallback(() => setCompareOpen(true), []);
+  const closeCompare = useCallback(() => setCompareOpen(false), []);
 
   const { setMaxHistorySize } = history;
   useEffect(
@@ -246,6 +250,7 @@ export function ClipboardApp() {
         aiAvailable={ai.isAvailable}
         onOpenTools={openDrawer}
         onOpenSecurity={openSecurity}
+        onOpenCompare={openCompare}
         onClearAll={history.clearAll}
         onOpenSettings={openSettings}
       />
@@ -297,6 +302,8 @@ export function ClipboardApp() {
       </div>
       {/* Mounted for the window's life: its reveal flag outlives a closing. */}
       <SecurityDashboard isOpen={securityOpen} onClose={closeSecurity} />
+      {/* Mounted for the window's life: the two selections outlive a closing. */}
+      <DiffView isOpen={compareOpen} onClose={closeCompare} />
       {/* Both live as long as the window: the page, tool and collapsed column outlive a closing. */}
       <FeaturePanel
         isOpen={drawerOpen}

@@ -1,0 +1,110 @@
+// The developer tools as a user meets them: a JSON text copied in another
+// application is prettified in the drawer and copied back, converted by the
+// format bridge, and two copied texts are compared line by line.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { By } from "selenium-webdriver";
+import { launchApp } from "../support/app.mjs";
+import { copyText, waitForClipboard } from "../support/clipboard.mjs";
+import { MainWindow, tid } from "../support/pages.mjs";
+import { waitFor } from "../support/wait.mjs";
+
+const JSON_TEXT = '{"name":"Ada","tags":["x","y"]}';
+const PRETTY = '{\n  "name": "Ada",\n  "tags": [\n    "x",\n    "y"\n  ]\n}';
+const YAML = "name: Ada\ntags:\n  - x\n  - y";
+const TYPESCRIPT = "interface Root {\n  name: string;\n  tags: string[];\n}";
+
+let app;
+let window;
+
+async function copyAndWaitForEntry(text) {
+  const before = await window.count();
+  await copyText(app, text);
+  await window.waitForCount(before + 1);
+  return (await window.rows())[0];
+}
+
+// The text of a result box once it holds `expected` (or whatever it settles on).
+async function waitForText(testId, expected) {
+  let last;
+  try {
+    await waitFor(async () => (last = await window.textOf(testId)) === expected, {
+      message: testId,
+    });
+  } catch {
+    throw new Error(`${testId} reads ${JSON.stringify(last)}, not ${JSON.stringify(expected)}`);
+  }
+}
+
+async function chooseEntry(selectTestId, entryId) {
+  const select = await app.driver.findElement(By.css(tid(selectTestId)));
+  await select.findElement(By.css(`option[value="${entryId}"]`)).click();
+}
+
+before(async () => {
+  app = await launchApp();
+  window = new MainWindow(app);
+  await window.waitUntilReady();
+});
+after(async () => {
+  await app?.stop();
+});
+
+describe("the developer tools", () => {
+  let json;
+
+  before(async () => {
+    json = await copyAndWaitForEntry(JSON_TEXT);
+    await window.selectRow(json.id);
+  });
+
+  test("Ctrl+T opens the drawer on Developer Tools, and Prettify's result goes to the clipboard", async () => {
+    await window.toggleToolDrawerByKeys();
+    const drawer = window.toolDrawer();
+    await window.waitFor("devtools");
+    assert.equal(await drawer.title(), "Developer Tools");
+
+    await window.click("devtools-tool-json-prettify");
+    await waitForText("devtools-result-text", PRETTY);
+    assert.equal(await window.textOf("devtools-result-heading"), "Result");
+    await window.click("devtools-result-copy");
+    await waitForClipboard(app, PRETTY);
+    await waitForText("devtools-result-copy", "Copied");
+  });
+
+  test("the format bridge turns the entry into YAML and TypeScript", async () => {
+    const drawer = window.toolDrawer();
+    await drawer.choose("format");
+    await waitForText("format-detected", "Detected: JSON");
+    assert.equal(
+      await window.read(`return q('[data-testid="format-target-json"]').disabled;`),
+      true,
+    );
+    await window.click("format-target-yaml");
+    await waitForText("format-result-text", YAML);
+    assert.equal(await window.textOf("format-result-heading"), "Converted to YAML");
+    await window.click("format-target-typescript");
+    await waitForText("format-result-text", TYPESCRIPT);
+    await drawer.close();
+  });
+});
+
+describe("Compare Items", () => {
+  test("two copied texts show the lines added, removed and unchanged", async () => {
+    const first = await copyAndWaitForEntry("alpha\nbeta\ngamma");
+    const second = await copyAndWaitForEntry("alpha\ngamma\ndelta");
+    await window.click("header-compare");
+    await waitForText("diff-empty", "Select two items to compare");
+    await chooseEntry("diff-first", first.id);
+    await chooseEntry("diff-second", second.id);
+    await waitForText("diff-added", "+1 added");
+    assert.equal(await window.textOf("diff-removed"), "-1 removed");
+    assert.equal(await window.textOf("diff-same"), "2 unchanged");
+    const lines = await window.read(
+      `return [...q('[data-testid="diff-lines"]').children].map((l) => l.dataset.kind + ":" + l.textContent);`,
+    );
+    assert.deepEqual(lines, ["same: alpha", "removed:-beta", "same: gamma", "added:+delta"]);
+    await window.click("diff-view-close");
+    await window.waitFor("diff-view", { shown: false });
+  });
+});

@@ -1,0 +1,2 @@
+// The comparison view of two history entries (Compare Items).
+export { DiffView } from "./DiffView";

@@ -1,0 +1,73 @@
+import { describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen } from "@testing-library/react";
+import { DevTools } from "./DevTools";
+import { fakeNative, flushPromises } from "../test/fakeNative";
+
+function setup(content: string) {
+  const native = fakeNative();
+  const onResult = vi.fn();
+  render(<DevTools content={content} onResult={onResult} />);
+  return { native, onResult };
+}
+
+async function click(testId: string) {
+  await act(async () => {
+    fireEvent.click(screen.getByTestId(testId));
+    await flushPromises();
+  });
+}
+
+const tabs = () => screen.queryAllByRole("tab").map((t) => t.textContent);
+const grid = () =>
+  Array.from(screen.getByTestId("devtools-grid").children, (b) => b.textContent ?? "");
+
+// The first render loads the whole tool library, which a busy machine stretches.
+describe("DevTools", { timeout: 30_000 }, () => {
+  it("shows every category, the JSON tools first, and searches names and descriptions", () => {
+    setup("");
+    expect(tabs()).toHaveLength(13);
+    expect(screen.getByTestId("devtools-search")).toHaveAttribute("placeholder", "Search tools...");
+    expect(grid()[0]).toBe("PrettifyFormat JSON with indentation");
+    fireEvent.change(screen.getByTestId("devtools-search"), { target: { value: "base64" } });
+    expect(tabs()).toEqual(["Encoding"]);
+    // The current category stays "json", which the search left out: the grid is empty.
+    expect(grid()).toEqual([]);
+    fireEvent.click(screen.getByTestId("devtools-tab-encoding"));
+    expect(grid()).toHaveLength(4);
+    fireEvent.change(screen.getByTestId("devtools-search"), { target: { value: "zzz" } });
+    expect(tabs()).toEqual([]);
+    expect(grid()).toEqual([]);
+  });
+
+  it("runs a tool on the content, shows the result and copies it", async () => {
+    const t = setup('{"a":[1,2]}');
+    await click("devtools-tool-json-prettify");
+    const pretty = '{\n  "a": [\n    1,\n    2\n  ]\n}';
+    expect(screen.getByTestId("devtools-result-heading")).toHaveTextContent("Result");
+    expect(screen.getByTestId("devtools-result-text").textContent).toBe(pretty);
+    expect(t.onResult).toHaveBeenCalledWith(pretty);
+    await click("devtools-result-copy");
+    expect(t.native.clipboard?.text).toBe(pretty);
+    expect(screen.getByTestId("devtools-result-copy")).toHaveTextContent("Copied");
+  });
+
+  it("shows a failing tool's message under Error, also on empty content", async () => {
+    const t = setup("");
+    await click("devtools-tool-json-prettify");
+    expect(screen.getByTestId("devtools-result-heading")).toHaveTextContent("Error");
+    expect(screen.getByTestId("devtools-result-error")).toHaveTextContent("Invalid JSON");
+    expect(screen.queryByTestId("devtools-result-copy")).toBeNull();
+    expect(t.onResult).not.toHaveBeenCalled();
+  });
+
+  it("waits for a digest", async () => {
+    setup("abc");
+    fireEvent.click(screen.getByTestId("devtools-tab-hash"));
+    await click("devtools-tool-hash-sha1");
+    await vi.waitFor(() =>
+      expect(screen.getByTestId("devtools-result-text").textContent).toBe(
+        "a9993e364706816aba3e25717850c26c9cd0d89d",
+      ),
+    );
+  });
+});

@@ -1,0 +1,209 @@
+import { useEffect, useMemo, useRef, useState } from "react";
+import {
+  Binary,
+  Braces,
+  Check,
+  ChevronRight,
+  CircleAlert,
+  Clock,
+  Code,
+  Copy,
+  FileText,
+  Hash,
+  Link,
+  ListOrdered,
+  Palette,
+  Regex,
+  Search,
+  Type,
+  WandSparkles,
+  type LucideIcon,
+} from "lucide-react";
+import { clipboard } from "../lib/native";
+import {
+  filterCategories,
+  toolCategories,
+  type CategoryIcon,
+  type DevTool,
+} from "./toolCategories";
+
+export const COPIED_MS = 2000;
+
+const ICONS: Record<CategoryIcon, LucideIcon> = {
+  braces: Braces,
+  binary: Binary,
+  link: Link,
+  hash: Hash,
+  type: Type,
+  document: FileText,
+  clock: Clock,
+  palette: Palette,
+  wand: WandSparkles,
+  search: Search,
+  list: ListOrdered,
+  code: Code,
+  regex: Regex,
+};
+
+export interface DevToolsProps {
+  /** The selected entry's content as the panel may show it; "" when nothing is selected. */
+  content: string;
+  onResult: (result: string) => void;
+}
+
+const messageOf = (reason: unknown): string =>
+  reason instanceof Error ? reason.message : String(reason);
+
+/** A result box's "Copy" button: "Copied" for two seconds once the clipboard took the text. */
+export function CopyButton({ text, testId }: { text: string; testId: string }) {
+  const [copied, setCopied] = useState(false);
+  const timer = useRef<number | undefined>(undefined);
+  useEffect(() => () => window.clearTimeout(timer.current), []);
+  async function copy() {
+    try {
+      await clipboard.writeText(text);
+    } catch {
+      return;
+    }
+    setCopied(true);
+    window.clearTimeout(timer.current);
+    timer.current = window.setTimeout(() => setCopied(false), COPIED_MS);
+  }
+  return (
+    <button
+      type="button"
+      data-testid={testId}
+      onClick={() => void copy()}
+      className="flex items-center gap-1 rounded-md px-2 py-0.5 text-xs text-muted-foreground hover:bg-accent hover:text-accent-foreground"
+    >
+      {copied ? <Check className="size-3" aria-hidden /> : <Copy className="size-3" aria-hidden />}
+      {copied ? "Copied" : "Copy"}
+    </button>
+  );
+}
+
+/** The box under a panel's controls: its error in red, or its result with a copy button. */
+export function ResultBox({
+  heading,
+  result,
+  error,
+  testId,
+}: {
+  heading: string;
+  result: string;
+  error: string;
+  testId: string;
+}) {
+  if (result === "" && error === "") return null;
+  return (
+    <div data-testid={testId} className="rounded-lg border p-3">
+      <div className="mb-2 flex items-center justify-between">
+        <h4 data-testid={`${testId}-heading`} className="text-xs font-semibold">
+          {error ? "Error" : heading}
+        </h4>
+        {!error && <CopyButton text={result} testId={`${testId}-copy`} />}
+      </div>
+      {error ? (
+        <p
+          data-testid={`${testId}-error`}
+          className="flex items-start gap-1.5 text-xs text-red-600 dark:text-red-400"
+        >
+          <CircleAlert className="mt-0.5 size-3.5 shrink-0" aria-hidden />
+          {error}
+        </p>
+      ) : (
+        <pre
+          data-testid={`${testId}-text`}
+          className="max-h-60 overflow-auto whitespace-pre-wrap break-all font-mono text-xs"
+        >
+          {result}
+        </pre>
+      )}
+    </div>
+  );
+}
+
+/** The drawer's developer tools: search, category tabs, tool grid and the last run's outcome. */
+export function DevTools({ content, onResult }: DevToolsProps) {
+  const [categoryId, setCategoryId] = useState("json");
+  const [search, setSearch] = useState("");
+  const [result, setResult] = useState("");
+  const [error, setError] = useState("");
+
+  const shown = useMemo(() => filterCategories(toolCategories, search), [search]);
+  // The current category does not follow the search: when it is filtered out the grid is empty.
+  const current = shown.find((c) => c.id === categoryId);
+
+  async function run(tool: DevTool) {
+    setError("");
+    setResult("");
+    try {
+      const output = await tool.action(content);
+      // A run that finishes later (the digests) shows when it finishes: the last one wins.
+      setResult(output);
+      onResult(output);
+    } catch (e) {
+      setError(messageOf(e));
+    }
+  }
+
+  return (
+    <div data-testid="devtools" className="flex flex-col gap-3 p-4">
+      <label className="flex items-center gap-2 rounded-md border px-2 py-1.5">
+        <Search className="size-4 text-muted-foreground" aria-hidden />
+        <input
+          data-testid="devtools-search"
+          value={search}
+          onChange={(e) => setSearch(e.target.value)}
+          placeholder="Search tools..."
+          className="min-w-0 flex-1 bg-transparent text-sm outline-none"
+        />
+      </label>
+
+      <div role="tablist" className="flex gap-1 overflow-x-auto pb-1">
+        {shown.map((c) => {
+          const Icon = ICONS[c.icon];
+          const active = c.id === categoryId;
+          return (
+            <button
+              key={c.id}
+              type="button"
+              role="tab"
+              aria-selected={active}
+              data-testid={`devtools-tab-${c.id}`}
+              onClick={() => setCategoryId(c.id)}
+              className={`flex shrink-0 items-center gap-1 rounded-md px-2 py-1 text-xs ${
+                active ? "bg-blue-600 text-white" : "text-muted-foreground hover:bg-accent"
+              }`}
+            >
+              <Icon className="size-3.5" aria-hidden />
+              {c.name}
+            </button>
+          );
+        })}
+      </div>
+
+      <div data-testid="devtools-grid" className="grid grid-cols-2 gap-2">
+        {current?.tools.map((t) => (
+          <button
+            key={t.id}
+            type="button"
+            data-testid={`devtools-tool-${t.id}`}
+            onClick={() => void run(t)}
+            className="flex min-w-0 items-start gap-1.5 rounded-lg border p-2 text-left hover:bg-accent"
+          >
+            <ChevronRight className="mt-0.5 size-3.5 shrink-0 text-muted-foreground" aria-hidden />
+            <span className="min-w-0">
+              <span className="block truncate text-sm font-medium">{t.name}</span>
+              <span className="block truncate text-[11px] text-muted-foreground">
+                {t.description}
+              </span>
+            </span>
+          </button>
+        ))}
+      </div>
+
+      <ResultBox heading="Result" result={result} error={error} testId="devtools-result" />
+    </div>
+  );
+}

@@ -1,0 +1,109 @@
+import { useMemo, useState } from "react";
+import {
+  ArrowLeftRight,
+  Code,
+  FileCode,
+  FileJson,
+  FileText,
+  Table,
+  type LucideIcon,
+} from "lucide-react";
+import { ResultBox } from "../devtools";
+import {
+  bridgeValue,
+  detectFormat,
+  formats,
+  jsonTo,
+  type FormatIcon,
+  type FormatId,
+} from "./bridge";
+
+const ICONS: Record<FormatIcon, LucideIcon> = {
+  "braces-file": FileJson,
+  document: FileText,
+  code: Code,
+  table: Table,
+  "code-file": FileCode,
+};
+
+export interface FormatBridgeProps {
+  /** The selected entry's content as the panel may show it; "" when nothing is selected. */
+  content: string;
+  onResult?: (result: string) => void;
+}
+
+/** The drawer's format bridge: the content's detected format and a conversion to any other. */
+export function FormatBridge({ content, onResult }: FormatBridgeProps) {
+  const [target, setTarget] = useState<FormatId | null>(null);
+  const [result, setResult] = useState("");
+  const [error, setError] = useState("");
+  const detected = useMemo(() => detectFormat(content), [content]);
+
+  function convert(to: FormatId) {
+    setError("");
+    setResult("");
+    setTarget(to);
+    try {
+      const output = jsonTo(bridgeValue(content, detected), to);
+      setResult(output);
+      onResult?.(output);
+    } catch (e) {
+      setError(e instanceof Error ? e.message : String(e));
+    }
+  }
+
+  return (
+    <div data-testid="format-bridge" className="flex flex-col gap-3 p-4">
+      <div className="flex items-center gap-2.5">
+        <span className="flex size-8 items-center justify-center rounded-lg bg-gradient-to-br from-green-500 to-teal-500">
+          <ArrowLeftRight className="size-4 text-white" aria-hidden />
+        </span>
+        <div className="min-w-0 flex-1">
+          <h3 className="text-sm font-semibold">Format Bridge</h3>
+          <p className="text-xs text-muted-foreground">Convert between data formats instantly</p>
+        </div>
+        {detected && (
+          <span data-testid="format-detected" className="text-xs text-muted-foreground">
+            Detected:{" "}
+            <span className="font-semibold text-foreground">{detected.toUpperCase()}</span>
+          </span>
+        )}
+      </div>
+
+      <div className="grid grid-cols-2 gap-2">
+        {formats.map((f) => {
+          const Icon = ICONS[f.icon];
+          const isSource = f.id === detected;
+          return (
+            <button
+              key={f.id}
+              type="button"
+              data-testid={`format-target-${f.id}`}
+              disabled={isSource}
+              aria-pressed={f.id === target}
+              onClick={() => convert(f.id)}
+              className={`flex min-w-0 items-start gap-2 rounded-lg border p-2 text-left ${
+                isSource ? "cursor-not-allowed opacity-40" : "hover:bg-accent"
+              } ${f.id === target ? "border-emerald-500 bg-emerald-500/10" : ""}`}
+            >
+              <Icon className="mt-0.5 size-4 shrink-0 text-emerald-600" aria-hidden />
+              <span className="min-w-0">
+                <span className="block truncate text-sm font-medium">{f.name}</span>
+                <span className="block truncate text-[11px] text-muted-foreground">
+                  {f.description}
+                </span>
+              </span>
+            </button>
+          );
+        })}
+      </div>
+
+      <ResultBox
+        heading={`Converted to ${(target ?? "").toUpperCase()}`}
+        result={result}
+        error={error}
+        testId="format-result"
+      />
+    </div>
+  );
+}

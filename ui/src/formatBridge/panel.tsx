@@ -1,0 +1,7 @@
+import type { ToolPanelProps } from "../drawer";
+import { FormatBridge } from "./FormatBridge";
+
+/** The drawer's "format" tool: the format bridge on the selected entry as the page may show it. */
+export default function FormatBridgePanel({ selectedContent, onResult }: ToolPanelProps) {
+  return <FormatBridge content={selectedContent} onResult={onResult} />;
+}
