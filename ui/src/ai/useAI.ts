@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { commands } from "../lib/native";
+import { useShownInterval } from "../lib/useShownInterval";
 import type { ClipboardEntry } from "../stores/history";
 
 export const AI_CHECK_PERIOD_MS = 30_000;
@@ -19,7 +20,8 @@ export interface AIClient {
 
 /**
  * The UI's client of the local model. Each user holds its own instance, with its
- * own flags and its own availability probe (at once, then every 30 s).
+ * own flags and its own availability probe (at once, then every 30 s while the
+ * window is shown).
  */
 export function useAI(): AIClient {
   const [isAvailable, setAvailable] = useState(false);
@@ -42,13 +44,11 @@ export function useAI(): AIClient {
 
   useEffect(() => {
     mounted.current = true;
-    void checkAvailability();
-    const timer = window.setInterval(() => void checkAvailability(), AI_CHECK_PERIOD_MS);
     return () => {
       mounted.current = false;
-      window.clearInterval(timer);
     };
-  }, [checkAvailability]);
+  }, []);
+  useShownInterval(() => void checkAvailability(), AI_CHECK_PERIOD_MS);
 
   // Several calls may overlap; the client is loading while any of them runs.
   const track = useCallback(async <T>(call: () => Promise<T>): Promise<T> => {

@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { appWindow } from "../lib/native";
+import { useMotionPause } from "../lib/controls/motion";
+import { useShownInterval } from "../lib/useShownInterval";
 import { useHistory } from "../stores/HistoryProvider";
 import { useSettings } from "../stores/SettingsProvider";
 import { filterEntries, type ClipboardEntry } from "../stores/history";
@@ -20,15 +22,13 @@ import { shouldEnterAIMode } from "./searchHeuristics";
 
 export const COPIED_OVERLAY_MS = 1200;
 export const AI_SEARCH_DELAY_MS = 500;
-const AGE_TICK_MS = 15_000;
+// Ages are whole minutes at best; a finer tick would redraw the rows for nothing.
+export const AGE_TICK_MS = 60_000;
 
-/** The current time, renewed coarsely so that age texts stay right. */
-function useNow(periodMs: number): number {
+/** The current time, renewed once a minute while the window is shown. */
+export function useNow(periodMs: number): number {
   const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = window.setInterval(() => setNow(Date.now()), periodMs);
-    return () => window.clearInterval(timer);
-  }, [periodMs]);
+  useShownInterval(() => setNow(Date.now()), periodMs);
   return now;
 }
 
@@ -40,6 +40,7 @@ export function ClipboardApp() {
   const ai = useAI();
   const leak = useLeakPrevention();
   const now = useNow(AGE_TICK_MS);
+  useMotionPause();
 
   const [copiedShown, setCopiedShown] = useState(false);
   const [aiMode, setAiMode] = useState(false);
