@@ -1,7 +1,11 @@
 // Capture latency: from a copy made with xclip in another application to the
-// entry drawn in the main window's list, over N copies (default 20).
+// entry drawn in the main window's list, over N copies (default 50).
 //
 //   node bench/capture/measure.mjs [--copies N] [--period MS]
+//
+// With the shell reporting clipboard changes the targets are a median under
+// 60 ms and a maximum under 150 ms; without, a row within one poll period
+// (plus 50 ms).
 //
 // Runs the built app (build/quillory, or $QUILLORY_BINARY) on a private Xvfb
 // through the end-to-end harness, and stops everything it started by pid.
@@ -19,17 +23,16 @@ import { launchApp } from "../../e2e/support/app.mjs";
 import { copyText } from "../../e2e/support/clipboard.mjs";
 import { MainWindow } from "../../e2e/support/pages.mjs";
 import { waitFor } from "../../e2e/support/wait.mjs";
+import { numberFlag } from "../support/args.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const RESULTS_DIR = path.resolve(here, "..", "results");
 const SLACK_MS = 50;
+const WATCHED_MEDIAN_MS = 60;
+const WATCHED_MAX_MS = 150;
 
-function flag(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at < 0 ? fallback : Number(process.argv[at + 1]);
-}
-const copies = flag("--copies", 20);
-const periodFlag = flag("--period", null);
+const copies = numberFlag("--copies", 50);
+const periodFlag = numberFlag("--period", null);
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -69,6 +72,7 @@ try {
     `const s = JSON.parse(localStorage.getItem("quillory-settings") || "{}"); return s.clipboardPollingInterval ?? 500;`,
   );
   await app.evaluate(WATCH);
+  const watched = (await app.bridge({ cmd: "shell:clipboard.watching", args: {} })).value === true;
 
   const samples = [];
   for (let i = 0; i < copies; i++) {
@@ -90,19 +94,28 @@ try {
     const values = samples.map((s) => s[key]);
     return { median: round(median(values)), max: round(Math.max(...values)), min: round(Math.min(...values)) };
   };
+  const painted = summary("painted");
   const result = {
     copies,
+    watched,
     pollPeriodMs: period,
-    budgetMs: period + SLACK_MS,
+    budget: watched
+      ? { medianMs: WATCHED_MEDIAN_MS, maxMs: WATCHED_MAX_MS }
+      : { maxMs: period + SLACK_MS },
     insertedMs: summary("inserted"),
-    paintedMs: summary("painted"),
+    paintedMs: painted,
     samplesMs: samples.map((s) => ({ inserted: round(s.inserted), painted: round(s.painted) })),
-    withinBudget: samples.every((s) => s.painted <= period + SLACK_MS),
+    withinBudget: watched
+      ? painted.median < WATCHED_MEDIAN_MS && painted.max < WATCHED_MAX_MS
+      : samples.every((s) => s.painted <= period + SLACK_MS),
   };
-  const file = path.join(RESULTS_DIR, `capture-latency-${period}ms.json`);
+  const file = path.join(RESULTS_DIR, `capture-latency-${watched ? "watched" : `${period}ms`}.json`);
   mkdirSync(RESULTS_DIR, { recursive: true });
   writeFileSync(file, `${JSON.stringify(result, null, 2)}\n`);
-  console.log(`capture latency over ${copies} copies, poll period ${period} ms (budget ${period + SLACK_MS} ms)`);
+  const budget = watched
+    ? `changes reported by the shell; budget median < ${WATCHED_MEDIAN_MS} ms, max < ${WATCHED_MAX_MS} ms`
+    : `poll period ${period} ms; budget ${period + SLACK_MS} ms`;
+  console.log(`capture latency over ${copies} copies, ${budget}`);
   console.log(`  row in the list: median ${result.insertedMs.median} ms, max ${result.insertedMs.max} ms`);
   console.log(`  row painted:     median ${result.paintedMs.median} ms, max ${result.paintedMs.max} ms`);
   console.log(`  ${result.withinBudget ? "within" : "OVER"} budget; details in ${path.relative(process.cwd(), file)}`);

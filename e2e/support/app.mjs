@@ -262,11 +262,18 @@ export async function launchApp({ extraEnv = {}, home } = {}) {
 }
 
 // The app started directly, as a user would: app.process is its child process.
-export async function startApp({ args = [], extraEnv = {}, waitForWindow = true } = {}) {
+// `binary` runs another program on the same kind of private desktop (a peer
+// that a benchmark compares with).
+export async function startApp({
+  args = [],
+  extraEnv = {},
+  waitForWindow = true,
+  binary = APP_BINARY,
+} = {}) {
   const app = newApp();
   try {
     await prepare(app, extraEnv);
-    app.process = app.group.spawn(APP_BINARY, args, { env: app.env });
+    app.process = app.group.spawn(binary, args, { env: app.env });
     if (waitForWindow) await findWindow(app);
     return app;
   } catch (error) {

@@ -47,9 +47,18 @@ afterEach(async () => {
   if (await window.exists("settings-dialog")) await window.settingsDialog().close();
 });
 
+// Every animation in the page, and whether it runs for ever.
+const endlessAnimations = () =>
+  window.read(`
+    return document.getAnimations()
+      .filter((a) => !Number.isFinite(a.effect.getComputedTiming().endTime))
+      .map((a) => a.animationName ?? a.constructor.name);`);
+
 describe("copying in other applications", () => {
   test("three copied texts appear newest first with their badges and numbers", async () => {
     await window.waitFor("history-empty");
+    // The empty list's icon floats a few times, then rests.
+    assert.deepEqual(await endlessAnimations(), []);
     assert.equal(await window.textOf("history-empty"), "Your clipboard history will appear here");
 
     await copyAndWaitForEntry(PROSE);
@@ -114,6 +123,10 @@ describe("a copied secret", () => {
     assert.equal(preview.badge, "SECRET");
     assert.equal(preview.content, secret.preview);
     assert.ok(!(await window.everythingInThePage()).includes(TOKEN.slice(4, -4)));
+  });
+
+  test("its row's shield pulses a few times, not for ever", async () => {
+    assert.deepEqual(await endlessAnimations(), []);
   });
 
   test("is shown in clear only after the eye button, and masked again after it", async () => {
@@ -278,4 +291,18 @@ describe("the look", () => {
       await app.screenshot(`main-${theme}`);
     });
   }
+});
+
+// Last, as it adds entries that the stories above do not expect.
+describe("copies in quick succession", () => {
+  test("texts copied back to back all land, newest first", async () => {
+    if (!(await window.isShown())) await window.show();
+    const before = await window.count();
+    const texts = Array.from({ length: 6 }, (_, i) => `back to back ${i + 1}`);
+    // Each copy waits only until xclip offers it, far sooner than a poll would come.
+    for (const text of texts) await copyText(app, text);
+    await window.waitForCount(before + texts.length);
+    const previews = (await window.rows()).map((row) => row.preview).slice(0, texts.length);
+    assert.deepEqual(previews, texts.toReversed());
+  });
 });

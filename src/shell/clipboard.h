@@ -26,6 +26,15 @@ class ClipboardService {
   // A clipboard without text is a failure, never an empty string.
   virtual void read_text(ReadDone done) = 0;
   [[nodiscard]] virtual Result<void> write_text(std::string_view text) = 0;
+
+  // Reads the clipboard after every change of its owner and hands each read
+  // to `changed` on the main thread, in the order of the changes. False when
+  // the platform cannot report changes; the page then has to poll.
+  using Changed = std::function<void(Result<ClipboardText>)>;
+  virtual bool watch(Changed changed) {
+    (void)changed;
+    return false;
+  }
 };
 
 }  // namespace quillory::shell

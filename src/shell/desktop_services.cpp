@@ -8,6 +8,20 @@ namespace quillory::shell {
 
 void add_desktop_services(ServiceTable& table, const Services& services) {
   if (ClipboardService* clipboard = services.clipboard) {
+    // Every change goes to the page as read at that moment: a burst of copies
+    // replaces the owner faster than a busy page could ask for the text.
+    EventSink* events = services.events;
+    const bool watching = events != nullptr && clipboard->watch([events](Result<ClipboardText> read) {
+      json::Object detail;
+      if (read && read->concealed) {
+        detail.push_back({"concealed", true});
+      } else if (read) {
+        detail.push_back({"text", std::move(read->text)});
+      }
+      events->emit("clipboard-changed", std::move(detail));
+    });
+    table.add("shell:clipboard.watching", {},
+              [=](const commands::Args&, Reply reply) { reply(Answer::value(watching)); });
     table.add("shell:clipboard.readText", {}, [=](const commands::Args&, Reply reply) {
       clipboard->read_text([reply](Result<ClipboardText> read) {
         if (!read) return reply(Answer::error(std::move(read.error())));

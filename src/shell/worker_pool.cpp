@@ -39,7 +39,13 @@ std::size_t WorkerPool::thread_count() {
 void WorkerPool::work(Threads::iterator self) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    bool woken = wake_.wait_for(lock, limits_.idle_timeout, [this] { return stopping_ || !queue_.empty(); });
+    auto ready = [this] { return stopping_ || !queue_.empty(); };
+    // The threads the pool keeps sleep until there is work: no timed wake-ups while idle.
+    bool woken = true;
+    if (threads_.size() <= limits_.min_threads)
+      wake_.wait(lock, ready);
+    else
+      woken = wake_.wait_for(lock, limits_.idle_timeout, ready);
     if (stopping_) return;
     if (!woken) {
       if (threads_.size() <= limits_.min_threads) continue;

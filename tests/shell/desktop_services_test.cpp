@@ -23,6 +23,11 @@ class MemoryClipboard final : public ClipboardService {
     held = ClipboardText{std::string(text), false};
     return {};
   }
+  Changed changed;
+  bool watch(Changed on_change) override {
+    changed = std::move(on_change);
+    return true;
+  }
 };
 
 class OneGrab final : public ShortcutService {
@@ -84,6 +89,22 @@ TEST_F(DesktopServices, ClipboardTextRoundTrip) {
   expect(call(R"({"cmd":"shell:clipboard.readText"})"), true, "{\"text\":\"héllo \u2028\",\"concealed\":true}");
   expect(call(R"({"cmd":"shell:clipboard.writeText","args":{}})"), false,
          "Invalid argument text for command shell:clipboard.writeText: missing required key text");
+}
+
+TEST_F(DesktopServices, ClipboardChangesReachThePageAsRead) {
+  expect(call(R"({"cmd":"shell:clipboard.watching"})"), true, "true");
+  ASSERT_TRUE(clipboard_.changed);
+  // A concealed text never leaves the shell; a clipboard without text is an empty detail.
+  clipboard_.changed(ClipboardText{"first", false});
+  clipboard_.changed(ClipboardText{"hunter2", true});
+  clipboard_.changed(fail(std::string(kNoClipboardText)));
+  clipboard_.changed(ClipboardText{"second", false});
+  EXPECT_EQ(events_.seen, (std::vector<std::string>{
+                              R"(clipboard-changed {"text":"first"})",
+                              R"(clipboard-changed {"concealed":true})",
+                              R"(clipboard-changed {})",
+                              R"(clipboard-changed {"text":"second"})",
+                          }));
 }
 
 TEST_F(DesktopServices, ShortcutPressesReachThePage) {

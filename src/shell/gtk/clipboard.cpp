@@ -59,6 +59,39 @@ void GtkClipboardService::read_text(ReadDone done) {
   gtk_clipboard_request_targets(clipboard_, on_targets, read);
 }
 
+GtkClipboardService::~GtkClipboardService() {
+  if (changed_) g_signal_handlers_disconnect_by_data(clipboard_, this);
+}
+
+bool GtkClipboardService::watch(Changed changed) {
+  GdkDisplay* display = gtk_clipboard_get_display(clipboard_);
+  if (display == nullptr || !gdk_display_request_selection_notification(display, GDK_SELECTION_CLIPBOARD)) return false;
+  changed_ = std::move(changed);
+  g_signal_connect(clipboard_, "owner-change", G_CALLBACK(on_owner_change), this);
+  return true;
+}
+
+void GtkClipboardService::on_owner_change(GtkClipboard*, GdkEvent*, gpointer self) {
+  auto* service = static_cast<GtkClipboardService*>(self);
+  // One read at a time keeps the reads in the order of the changes; changes
+  // that come while one is read are covered by one more read of the newest owner.
+  if (service->reading_) {
+    service->changed_again_ = true;
+    return;
+  }
+  service->read_change();
+}
+
+void GtkClipboardService::read_change() {
+  reading_ = true;
+  changed_again_ = false;
+  read_text([this](Result<ClipboardText> read) {
+    reading_ = false;
+    changed_(std::move(read));
+    if (changed_again_) read_change();
+  });
+}
+
 Result<void> GtkClipboardService::write_text(std::string_view text) {
   if (text.size() > static_cast<std::size_t>(G_MAXINT))
     return fail(std::string("The text is too large for the clipboard"));

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { commands } from "../lib/native";
+import { useShownInterval } from "../lib/useShownInterval";
 import type { ClipboardEntry } from "../stores/history";
 import { useSettingsIfProvided } from "../stores/SettingsProvider";
 
@@ -23,9 +24,9 @@ export interface AIClient {
 
 /**
  * The UI's client of the local model. Each user holds its own instance, with its
- * own flags and its own availability probe (at once, then every 30 s). With
- * "Enable AI Features" off it sends nothing at all and reports itself
- * unavailable.
+ * own flags and its own availability probe (at once, then every 30 s while the
+ * window is shown). With "Enable AI Features" off it sends nothing at all and
+ * reports itself unavailable.
  */
 export function useAI(): AIClient {
   const enabled = useSettingsIfProvided()?.settings.aiEnabled ?? true;
@@ -54,15 +55,15 @@ export function useAI(): AIClient {
 
   useEffect(() => {
     mounted.current = true;
-    void checkAvailability();
-    const timer = enabled
-      ? window.setInterval(() => void checkAvailability(), AI_CHECK_PERIOD_MS)
-      : undefined;
     return () => {
       mounted.current = false;
-      window.clearInterval(timer);
     };
-  }, [checkAvailability, enabled]);
+  }, []);
+  // While AI is off nothing is asked, not even whether the server is there.
+  useShownInterval(() => void checkAvailability(), enabled ? AI_CHECK_PERIOD_MS : null);
+  useEffect(() => {
+    if (!enabled) void checkAvailability();
+  }, [enabled, checkAvailability]);
 
   // Several calls may overlap; the client is loading while any of them runs.
   const track = useCallback(async <T>(call: () => Promise<T>): Promise<T> => {

@@ -151,7 +151,7 @@ export function FeaturePanel({
                     {active && (
                       <span
                         aria-hidden
-                        className="absolute right-1.5 top-1.5 size-1.5 animate-pulse rounded-full bg-white"
+                        className="absolute right-1.5 top-1.5 size-1.5 rounded-full bg-white"
                       />
                     )}
                   </button>

@@ -1,6 +1,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { appWindow } from "../lib/native";
 import { formatAccelerator, primaryKeyLabel } from "../lib/keyNames";
+import { useMotionPause } from "../lib/controls/motion";
+import { useShownInterval } from "../lib/useShownInterval";
 import { useHistory } from "../stores/HistoryProvider";
 import { useSettings } from "../stores/SettingsProvider";
 import { filterEntries, type ClipboardEntry } from "../stores/history";
@@ -24,15 +26,13 @@ export const COPIED_OVERLAY_MS = 1200;
 export const AI_SEARCH_DELAY_MS = 500;
 /** "Auto-Summarize" summarises entries longer than this many characters. */
 export const AUTO_SUMMARY_MIN_LENGTH = 300;
-const AGE_TICK_MS = 15_000;
+// Ages are whole minutes at best; a finer tick would redraw the rows for nothing.
+export const AGE_TICK_MS = 60_000;
 
-/** The current time, renewed coarsely so that age texts stay right. */
-function useNow(periodMs: number): number {
+/** The current time, renewed once a minute while the window is shown. */
+export function useNow(periodMs: number): number {
   const [now, setNow] = useState(() => Date.now());
-  useEffect(() => {
-    const timer = window.setInterval(() => setNow(Date.now()), periodMs);
-    return () => window.clearInterval(timer);
-  }, [periodMs]);
+  useShownInterval(() => setNow(Date.now()), periodMs);
   return now;
 }
 
@@ -58,6 +58,7 @@ export function ClipboardApp() {
   const ai = useAI();
   const leak = useLeakPrevention();
   const now = useNow(AGE_TICK_MS);
+  useMotionPause();
 
   const [copiedShown, setCopiedShown] = useState(false);
   const [aiMode, setAiMode] = useState(false);

@@ -3,7 +3,13 @@ import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { createClipboardPoller } from "./clipboardMonitor";
 import { MASK_GLYPHS } from "../stores/entries";
-import { usablePeriod, useClipboardMonitor } from "./useClipboardMonitor";
+import {
+  FALLBACK_POLL_MAX_MS,
+  nextPollDelay,
+  usablePeriod,
+  useClipboardMonitor,
+} from "./useClipboardMonitor";
+import { CLIPBOARD_CHANGED_EVENT, type ClipboardChange } from "../lib/native";
 import { HistoryProvider, useHistory } from "../stores/HistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
 import {
@@ -172,7 +178,7 @@ describe("one poll", () => {
     expect(added.map((e) => e.content)).toEqual(["A"]);
   });
 
-  it("overlapping polls with different texts both land, possibly out of order", async () => {
+  it("texts land in the order they were read, even when the core answers the first one last", async () => {
     const { native, added, poller } = setup();
     const slow = deferred<string>();
     native.handlers.get_frontmost_app = () =>
@@ -183,10 +189,64 @@ describe("one poll", () => {
     const first = poller.processClipboard();
     await flushPromises();
     native.clipboard = { text: "B", concealed: false };
-    await poller.processClipboard();
+    const second = poller.processClipboard();
+    await flushPromises();
     slow.resolve("Editor");
-    await first;
-    expect(added.map((e) => e.content)).toEqual(["B", "A"]);
+    await Promise.all([first, second]);
+    expect(added.map((e) => e.content)).toEqual(["A", "B"]);
+  });
+});
+
+describe("changes the shell reports", () => {
+  // Each step is a reported change, or "poll" for a poll of the fake clipboard.
+  type Step = ClipboardChange | "poll";
+  it.each<[string, string | null, Step[], string[]]>([
+    [
+      "a burst lands whole and in order",
+      null,
+      [{ text: "A" }, { text: "B" }, { text: "C" }],
+      ["A", "B", "C"],
+    ],
+    ["a repeat adds nothing", null, [{ text: "A" }, { text: "A" }], ["A"]],
+    [
+      "A, a concealed copy, A: A again",
+      null,
+      [{ text: "A" }, { concealed: true }, { text: "A" }],
+      ["A", "A"],
+    ],
+    ["A, no text, A: the second A goes unnoticed", null, [{ text: "A" }, {}, { text: "A" }], ["A"]],
+    ["a poll after the report finds nothing new", "A", [{ text: "A" }, "poll"], ["A"]],
+    [
+      "a concealed copy the poll then reads stays out",
+      "hunter2",
+      [{ concealed: true }, "poll"],
+      [],
+    ],
+  ])("%s", async (_label, onClipboard, steps, expected) => {
+    const { native, added, poller } = setup();
+    native.clipboard =
+      onClipboard === null ? null : { text: onClipboard, concealed: onClipboard === "hunter2" };
+    // Reported changes are not awaited one by one: they arrive faster than the core answers.
+    const pending = steps.map((step) =>
+      step === "poll" ? poller.processClipboard() : poller.handleChange(step),
+    );
+    await Promise.all(pending);
+    expect(added.map((e) => e.content)).toEqual(expected);
+  });
+});
+
+describe("nextPollDelay", () => {
+  it.each<[string, number, boolean, boolean, number]>([
+    ["no reports: the period", 500, false, false, 500],
+    ["reports: doubles while nothing is missed", 500, true, false, 1000],
+    ["reports: doubles from a longer wait", 8000, true, false, 16000],
+    ["reports: capped", 20000, true, false, FALLBACK_POLL_MAX_MS],
+    ["reports missed a text: back to the period", 16000, true, true, 500],
+  ])("%s", (_label, current, watching, foundNew, expected) => {
+    expect(nextPollDelay(current, 500, watching, foundNew)).toBe(expected);
+  });
+  it("a period above the cap is kept", () => {
+    expect(nextPollDelay(60_000, 60_000, true, false)).toBe(60_000);
   });
 });
 
@@ -194,8 +254,9 @@ describe("useClipboardMonitor", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  function renderMonitor(period: number) {
+  function renderMonitor(period: number, watching = false) {
     const native = fakeNative({ detect_content: (args) => textDetection(String(args.content)) });
+    if (watching) native.handlers["shell:clipboard.watching"] = () => true;
     native.clipboard = { text: "at start", concealed: false };
     const wrapper = ({ children }: { children: ReactNode }) => (
       <HistoryProvider>{children}</HistoryProvider>
@@ -249,6 +310,30 @@ describe("useClipboardMonitor", () => {
       ["at start", 2],
       ["second", 1],
     ]);
+  });
+
+  it("with reports, a reported copy enters at once and the poll backs off", async () => {
+    const { native, hook } = renderMonitor(500, true);
+    await act(() => flushPromises());
+    const afterStart = reads(native);
+    native.clipboard = { text: "reported", concealed: false };
+    await act(async () => {
+      window.dispatchEvent(
+        new CustomEvent(CLIPBOARD_CHANGED_EVENT, { detail: { text: "reported" } }),
+      );
+      await flushPromises();
+    });
+    expect(hook.result.current.state.entries.map((e) => e.content)).toEqual([
+      "reported",
+      "at start",
+    ]);
+    // Waits of 500, 1000, 2000, 4000 and 8000 ms: five polls in 15.5 s, not 31.
+    await act(() => vi.advanceTimersByTimeAsync(15_500));
+    expect(reads(native) - afterStart).toBe(5);
+    hook.unmount();
+    window.dispatchEvent(new CustomEvent(CLIPBOARD_CHANGED_EVENT, { detail: { text: "after" } }));
+    await flushPromises();
+    expect(native.callsOf("detect_content").map((a) => a.content)).not.toContain("after");
   });
 
   it.each([

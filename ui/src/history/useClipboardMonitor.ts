@@ -1,8 +1,11 @@
 import { useEffect, useRef } from "react";
+import { clipboard } from "../lib/native";
 import type { ClipboardEntry } from "../stores/history";
 import { createClipboardPoller, type Poller } from "./clipboardMonitor";
 
 export const DEFAULT_POLL_PERIOD = 500;
+/** The slowest the poll gets while the shell reports every change. */
+export const FALLBACK_POLL_MAX_MS = 30_000;
 
 /**
  * The period comes unchecked from stored settings; a value that is not a
@@ -14,8 +17,26 @@ export function usablePeriod(periodMs: unknown): number {
 }
 
 /**
- * Polls the clipboard every `periodMs` while mounted: once at once, then on the
- * timer; a new period restarts both. The last-seen text lives as long as the hook.
+ * The wait before the next poll. Without change reports the poll is the only
+ * source and keeps the period. With them it is a safety net: it doubles after
+ * each poll that finds nothing the reports missed, up to FALLBACK_POLL_MAX_MS,
+ * and falls back to the period as soon as it finds a text they missed.
+ */
+export function nextPollDelay(
+  current: number,
+  period: number,
+  watching: boolean,
+  foundNew: boolean,
+): number {
+  if (!watching || foundNew) return period;
+  return Math.min(Math.max(current, period) * 2, Math.max(FALLBACK_POLL_MAX_MS, period));
+}
+
+/**
+ * Watches the clipboard while mounted: every change the shell reports is handled
+ * at once, in order; a poll runs at once and then on a timer (every period, or
+ * backing off while the shell reports changes). A new period restarts the poll.
+ * The last-seen text lives as long as the hook.
  */
 export function useClipboardMonitor(
   periodMs: number,
@@ -29,11 +50,38 @@ export function useClipboardMonitor(
   }
   const poller = pollerRef.current;
   const period = usablePeriod(periodMs);
+  const watching = useRef(false);
 
   useEffect(() => {
-    void poller.processClipboard();
-    const timer = window.setInterval(() => void poller.processClipboard(), period);
-    return () => window.clearInterval(timer);
+    const stopListening = clipboard.onChanged((change) => void poller.handleChange(change));
+    let live = true;
+    clipboard.watching().then(
+      (on) => {
+        if (live) watching.current = on;
+      },
+      () => {},
+    );
+    return () => {
+      live = false;
+      stopListening();
+    };
+  }, [poller]);
+
+  useEffect(() => {
+    let stopped = false;
+    let timer: number | undefined;
+    let delay = period;
+    const tick = async () => {
+      const foundNew = await poller.poll();
+      if (stopped) return;
+      delay = nextPollDelay(delay, period, watching.current, foundNew);
+      timer = window.setTimeout(() => void tick(), delay);
+    };
+    void tick();
+    return () => {
+      stopped = true;
+      window.clearTimeout(timer);
+    };
   }, [poller, period]);
 
   return poller;

@@ -223,11 +223,38 @@ function toClipboardText(value: unknown): ClipboardText {
   return { text: "", concealed: false };
 }
 
+export const CLIPBOARD_CHANGED_EVENT = "quillory:clipboard-changed";
+
+/**
+ * One change of the clipboard's owner, read by the shell at that moment: the text,
+ * or only `concealed` for a password manager's copy, or neither when it holds no text.
+ */
+export interface ClipboardChange {
+  text?: string;
+  concealed?: boolean;
+}
+
+function toClipboardChange(value: unknown): ClipboardChange {
+  if (!value || typeof value !== "object") return {};
+  const { text, concealed } = value as { text?: unknown; concealed?: unknown };
+  if (concealed === true) return { concealed: true };
+  return typeof text === "string" ? { text } : {};
+}
+
 export const clipboard = {
   readText: async (): Promise<ClipboardText> =>
     toClipboardText(await invoke<unknown>("shell:clipboard.readText")),
   writeText: async (text: string): Promise<void> => {
     await invoke("shell:clipboard.writeText", { text });
+  },
+  /** Whether the shell reports changes (`onChanged`); without it the page must poll. */
+  watching: async (): Promise<boolean> =>
+    (await invoke<unknown>("shell:clipboard.watching")) === true,
+  /** Calls handler with each change, in order; returns the unsubscribe. */
+  onChanged: (handler: (change: ClipboardChange) => void): (() => void) => {
+    const listener = (event: Event) => handler(toClipboardChange((event as CustomEvent).detail));
+    window.addEventListener(CLIPBOARD_CHANGED_EVENT, listener);
+    return () => window.removeEventListener(CLIPBOARD_CHANGED_EVENT, listener);
   },
 };
 
