@@ -28,6 +28,7 @@ class QuietWindow final : public WindowService {
   void set_focus() override {}
   void center() override {}
   bool is_visible() const override { return visible_; }
+  std::optional<std::string> paste_target() const override { return std::nullopt; }
 
  private:
   bool visible_ = true;

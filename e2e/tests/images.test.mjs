@@ -27,8 +27,13 @@ function twoColourPng(file) {
   writeFileSync(file, PNG.sync.write(png));
 }
 
+// The panel's code loads on its first opening: wait for its (hidden) file input.
 async function pick(file) {
-  await app.driver.findElement(By.css(tid("image-input"))).sendKeys(file);
+  const input = await waitFor(
+    async () => (await app.driver.findElements(By.css(tid("image-input"))))[0],
+    { message: "the image tools' file input" },
+  );
+  await input.sendKeys(file);
 }
 
 before(async () => {

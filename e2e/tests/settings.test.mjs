@@ -262,14 +262,14 @@ describe("the AI settings page", () => {
     });
     assert.equal(
       await settings.textOf("ai-install-line"),
-      "brew install ollama && ollama pull llama3.2:1b && ollama serve",
+      "curl -fsSL https://ollama.com/install.sh | sh && ollama pull llama3.2:1b",
     );
 
     await settings.typeInto("setting-ollama-model-input", "qwen2.5:0.5b");
     await waitFor(
       async () =>
         (await settings.textOf("ai-install-line")) ===
-        "brew install ollama && ollama pull qwen2.5:0.5b && ollama serve",
+        "curl -fsSL https://ollama.com/install.sh | sh && ollama pull qwen2.5:0.5b",
       { message: "the install line to follow the model name" },
     );
     await waitForStoredSetting("ollamaModel", "qwen2.5:0.5b");
@@ -283,7 +283,10 @@ describe("the AI settings page", () => {
     await waitFor(async () => (await settings.textOf("ai-status-title")) === "Ollama Connected", {
       message: "the page to find the model server running",
     });
-    assert.equal(await settings.textOf("ai-status-model"), "qwen2.5:0.5b");
+    // The card names what the core reports in use, which its own check fetches.
+    await waitFor(async () => (await settings.textOf("ai-status-model")) === "qwen2.5:0.5b", {
+      message: "the card to name the model in use",
+    });
     assert.equal(await settings.textOf("ai-status-url"), "127.0.0.1:11434");
     await settings.close();
   });
