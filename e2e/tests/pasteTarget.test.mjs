@@ -12,7 +12,7 @@ import { waitFor } from "../support/wait.mjs";
 
 const TOKEN = "ghp_" + "Qx7Rm2Kp9Lw4Tz8Vb3Nc6Hd1Fs5Gj0Ya2Uef";
 const BEFORE = "the clipboard before the secret";
-const TOGGLE_KEYS = "ctrl+shift+v";
+const TOGGLE_KEYS = "ctrl+alt+v";
 
 let app;
 let window;
