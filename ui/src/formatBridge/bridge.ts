@@ -1,7 +1,7 @@
 // The format bridge: recognises a text's data format and writes a JSON value in
 // eight others. Its YAML writer, PascalCase and CSV reader are its own (they
 // differ from the tool library's), hence the "bridge" prefix on their names.
-import { csvRecords } from "../devtools";
+import { csvRecords, htmlEncode } from "../devtools";
 
 export type FormatId = "json" | "markdown" | "html" | "csv" | "yaml" | "xml" | "sql" | "typescript";
 export type DetectedFormat = FormatId;
@@ -68,13 +68,7 @@ export function detectFormat(text: string): DetectedFormat | null {
   return null;
 }
 
-export const escapeHtml = (text: string): string =>
-  text
-    .replaceAll("&", "&amp;")
-    .replaceAll("<", "&lt;")
-    .replaceAll(">", "&gt;")
-    .replaceAll('"', "&quot;")
-    .replaceAll("'", "&#039;");
+export const escapeHtml = htmlEncode;
 
 export const escapeXml = (text: string): string =>
   text
