@@ -414,6 +414,49 @@ describe("AI", () => {
     expect(h.rowTexts()).toEqual(["beta json", "alpha json"]);
   });
 
+  it("an AI search answer that arrives after the text was cleared is dropped", async () => {
+    let answer!: (ids: string[]) => void;
+    const h = await renderApp({
+      ai_check_available: () => true,
+      ai_search: () => new Promise<string[]>((resolve) => (answer = resolve)),
+    });
+    await h.copy("alpha json");
+    await h.copy("beta json");
+    const betaId = h.rows()[0].dataset.entryId!;
+    fireEvent.change(screen.getByTestId("search-input"), { target: { value: "find the json" } });
+    await h.tick(500);
+    expect(h.native.callsOf("ai_search")).toHaveLength(1);
+    await h.user.click(screen.getByTestId("search-clear"));
+    await act(async () => answer([betaId]));
+    expect(h.rowTexts()).toEqual(["beta json", "alpha json"]);
+    expect(screen.getByTestId("footer-count")).toHaveTextContent("2 items");
+  });
+
+  describe("Auto-Summarize", () => {
+    const LONG = "a long text to sum up. ".repeat(14); // over 300 characters
+    afterEach(() => localStorage.clear());
+
+    it.each([
+      ["on: a long text is summarised once, shown in the preview", true, LONG, 1],
+      ["on: a text of 300 characters or fewer is not", true, "s".repeat(300), 0],
+      ["on: a secret is never sent, however long", true, `${TOKEN} ${LONG}`, 0],
+      ["off: nothing is sent", false, LONG, 0],
+    ])("%s", async (_name, on, text, calls) => {
+      localStorage.setItem("quillory-settings", JSON.stringify({ aiAutoSummarize: on }));
+      const h = await renderApp({
+        ai_check_available: () => true,
+        ai_summarize: () => "The gist.",
+      });
+      await h.copy(text);
+      await h.tick(0);
+      await h.copy(text); // the same text again asks nothing more
+      expect(h.native.callsOf("ai_summarize")).toHaveLength(calls);
+      if (calls === 0) return;
+      await h.user.click(h.rows()[0]);
+      expect(screen.getByTestId("preview-summary")).toHaveTextContent("The gist.");
+    });
+  });
+
   it("sends every history entry to the AI search as id, preview and type", async () => {
     const h = await renderApp({ ai_check_available: () => true, ai_search: () => [] });
     await h.copy("alpha");
