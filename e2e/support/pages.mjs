@@ -8,6 +8,9 @@ export { Key };
 
 export const tid = (id) => `[data-testid="${id}"]`;
 
+// xdotool's name for the default global shortcut on Linux (Ctrl+Alt+V).
+export const TOGGLE_KEYS = "ctrl+alt+v";
+
 // Reads of the page state run as one script each: a consistent snapshot, and
 // no stale element between finding a node and reading it.
 const READ_HELPERS = `

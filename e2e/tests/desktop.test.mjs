@@ -10,11 +10,11 @@ import path from "node:path";
 import { createInterface } from "node:readline";
 import { APP_BINARY, By, launchApp, run, startApp } from "../support/app.mjs";
 import { SCREEN } from "../support/display.mjs";
+import { TOGGLE_KEYS } from "../support/pages.mjs";
 import { frameGeometry, windowGeometry } from "../support/x11.mjs";
 import { waitFor } from "../support/wait.mjs";
 
 const SUPPORT = path.join(path.dirname(APP_BINARY), "tests", "support");
-const TOGGLE_KEYS = "ctrl+alt+v";
 
 // A test program beside the app; it prints one line per event or answer.
 function startHelper(app, name, args = []) {

@@ -7,12 +7,11 @@ import assert from "node:assert/strict";
 import { launchApp } from "../support/app.mjs";
 import { copyText, readClipboard, waitForClipboard } from "../support/clipboard.mjs";
 import { startOtherApp } from "../support/otherApps.mjs";
-import { MainWindow } from "../support/pages.mjs";
+import { MainWindow, TOGGLE_KEYS } from "../support/pages.mjs";
 import { waitFor } from "../support/wait.mjs";
 
 const TOKEN = "ghp_" + "Qx7Rm2Kp9Lw4Tz8Vb3Nc6Hd1Fs5Gj0Ya2Uef";
 const BEFORE = "the clipboard before the secret";
-const TOGGLE_KEYS = "ctrl+alt+v";
 
 let app;
 let window;
