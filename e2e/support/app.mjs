@@ -170,8 +170,7 @@ export class App {
     this.group.adopt(this.pid);
   }
 
-  // `keepHome` leaves the home (and the app's stored data in it) for a later start.
-  async stop({ keepHome = false } = {}) {
+  async stop() {
     running.delete(this);
     try {
       if (this.driver) {
@@ -184,7 +183,7 @@ export class App {
       // A driver that is already gone has nothing left to quit.
     }
     await this.group.stopAll();
-    if (!keepHome) rmSync(this.home, { recursive: true, force: true });
+    rmSync(this.home, { recursive: true, force: true });
   }
 }
 
@@ -220,8 +219,9 @@ async function findWindow(app) {
   app.pid = Number(await app.x("xdotool", "getwindowpid", app.windowId));
 }
 
-function newApp(home = mkdtempSync(path.join(tmpdir(), "quillory-e2e-"))) {
+function newApp() {
   const group = new ProcessGroup();
+  const home = mkdtempSync(path.join(tmpdir(), "quillory-e2e-"));
   const app = new App({ group, home });
   running.add(app);
   return app;
@@ -238,9 +238,8 @@ function newSession(server) {
 }
 
 // The app started by WebKitWebDriver with --automation; app.driver drives its page.
-// `home` starts it again in the home a stopped app kept (a restart).
-export async function launchApp({ extraEnv = {}, home } = {}) {
-  const app = newApp(home);
+export async function launchApp({ extraEnv = {} } = {}) {
+  const app = newApp();
   try {
     await prepare(app, extraEnv);
     const port = await freePort();

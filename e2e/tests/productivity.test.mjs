@@ -11,8 +11,8 @@ import { waitFor } from "../support/wait.mjs";
 let app;
 let window;
 
-async function start(options) {
-  app = await launchApp(options);
+async function start() {
+  app = await launchApp();
   window = new MainWindow(app);
   await window.waitUntilReady();
 }
@@ -93,10 +93,9 @@ describe("workspaces", () => {
     await workspaces.addCurrent();
     assert.deepEqual(await workspaces.items(), ["kept across restarts"]);
 
-    const home = app.home;
-    await app.stop({ keepHome: true });
-    app = null;
-    await start({ home });
+    await app.relaunch();
+    window = new MainWindow(app);
+    await window.waitUntilReady();
 
     await openTool("workspaces");
     workspaces = new WorkspacesPanel(app);
