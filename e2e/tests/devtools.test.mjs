@@ -1,6 +1,7 @@
 // The developer tools as a user meets them: a JSON text copied in another
 // application is prettified in the drawer and copied back, converted by the
-// format bridge, and two copied texts are compared line by line.
+// format bridge, and two copied texts are compared line by line. A tool working
+// through a 1 MB entry leaves the window free to answer.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
@@ -106,5 +107,49 @@ describe("Compare Items", () => {
     assert.deepEqual(lines, ["same: alpha", "removed:-beta", "same: gamma", "added:+delta"]);
     await window.click("diff-view-close");
     await window.waitFor("diff-view", { shown: false });
+  });
+});
+
+describe("a tool on a 1 MB entry", () => {
+  // HEX → DEC reads the leading digits: 250,000 of them (a million bits, as large
+  // as the web view's integers go) keep it busy for seconds; prose fills the rest.
+  const DIGITS = "f".repeat(250_000);
+  const ENTRY = (DIGITS + "\n" + "Some words to fill the entry. ".repeat(25_000)).slice(
+    0,
+    1_000_000,
+  );
+  const DECIMAL = BigInt("0x" + DIGITS).toString();
+
+  test("works beside the window: the tool search answers while it runs, then the result arrives", async () => {
+    const entry = await copyAndWaitForEntry(ENTRY);
+    await window.selectRow(entry.id);
+    await window.toggleToolDrawerByKeys();
+    await window.waitFor("devtools");
+    await window.click("devtools-tab-number");
+    await window.click("devtools-tool-hex-to-dec");
+    await window.waitFor("devtools-running");
+
+    // Notes whether the tool was still running when the search's answer showed.
+    await window.read(`
+      window.__searchAnswered = null;
+      const observer = new MutationObserver(() => {
+        const tabs = [...document.querySelectorAll('[role="tab"]')].map((t) => t.textContent);
+        if (tabs.length !== 1 || tabs[0] !== "Hash") return;
+        window.__searchAnswered = { running: !!q('[data-testid="devtools-running"]') };
+        observer.disconnect();
+      });
+      observer.observe(document.body, { childList: true, subtree: true });`);
+    await app.driver.findElement(By.css(tid("devtools-search"))).sendKeys("sha");
+    const answered = await waitFor(() => window.read("return window.__searchAnswered;"), {
+      timeout: 60_000,
+      message: "the tool search to answer",
+    });
+    assert.deepEqual(answered, { running: true });
+
+    await window.waitFor("devtools-running", { shown: false, timeout: 240_000 });
+    assert.equal(await window.textOf("devtools-result-heading"), "Result");
+    await window.click("devtools-result-copy");
+    await waitForClipboard(app, DECIMAL, { timeout: 30_000 });
+    await window.toolDrawer().close();
   });
 });

@@ -6,8 +6,9 @@ import { fakeNative, flushPromises } from "../test/fakeNative";
 function setup(content: string) {
   const native = fakeNative();
   const onResult = vi.fn();
-  render(<DevTools content={content} onResult={onResult} />);
-  return { native, onResult };
+  const view = render(<DevTools content={content} onResult={onResult} />);
+  const select = (next: string) => view.rerender(<DevTools content={next} onResult={onResult} />);
+  return { native, onResult, select };
 }
 
 async function click(testId: string) {
@@ -69,5 +70,30 @@ describe("DevTools", { timeout: 30_000 }, () => {
         "a9993e364706816aba3e25717850c26c9cd0d89d",
       ),
     );
+  });
+
+  it("chains tools: a result used as input feeds the next tool until another entry is chosen", async () => {
+    const t = setup('{"b":{"c":1}}');
+    await click("devtools-tool-json-prettify");
+    await click("devtools-result-use");
+    expect(screen.queryByTestId("devtools-result")).toBeNull();
+    expect(screen.getByTestId("devtools-input")).toHaveTextContent("Input: result of Prettify");
+    // Extract Keys reads the prettified text; its result is the input's keys.
+    await click("devtools-tool-json-keys");
+    expect(screen.getByTestId("devtools-result-text").textContent).toBe("b\nb.c");
+    await click("devtools-result-use");
+    await click("devtools-tool-json-prettify");
+    expect(screen.getByTestId("devtools-result-error")).toHaveTextContent("Invalid JSON");
+    // Back to the selected entry, by the button or by choosing another entry.
+    await click("devtools-input-reset");
+    expect(screen.queryByTestId("devtools-input")).toBeNull();
+    await click("devtools-tool-json-minify");
+    expect(screen.getByTestId("devtools-result-text").textContent).toBe('{"b":{"c":1}}');
+    await click("devtools-result-use");
+    t.select("[1]");
+    expect(screen.queryByTestId("devtools-input")).toBeNull();
+    await click("devtools-tool-json-minify");
+    expect(screen.getByTestId("devtools-result-text").textContent).toBe("[1]");
+    expect(t.onResult).toHaveBeenLastCalledWith("[1]");
   });
 });

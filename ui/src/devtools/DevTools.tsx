@@ -9,23 +9,29 @@ import {
   Code,
   Copy,
   FileText,
+  CornerDownLeft,
   Hash,
   Link,
   ListOrdered,
+  LoaderCircle,
   Palette,
   Regex,
   Search,
   Type,
+  Undo2,
   WandSparkles,
   type LucideIcon,
 } from "lucide-react";
 import { clipboard } from "../lib/native";
+import { useLatestJob } from "../lib/useLatestJob";
+import { Superseded } from "../lib/workerRunner";
 import {
   filterCategories,
   toolCategories,
   type CategoryIcon,
   type DevTool,
 } from "./toolCategories";
+import { createToolRunner } from "./toolRunner";
 
 export const COPIED_MS = 2000;
 
@@ -51,7 +57,7 @@ export interface DevToolsProps {
   onResult: (result: string) => void;
 }
 
-const messageOf = (reason: unknown): string =>
+export const messageOf = (reason: unknown): string =>
   reason instanceof Error ? reason.message : String(reason);
 
 /** A result box's "Copy" button: "Copied" for two seconds once the clipboard took the text. */
@@ -88,11 +94,14 @@ export function ResultBox({
   result,
   error,
   testId,
+  onUseAsInput,
 }: {
   heading: string;
   result: string;
   error: string;
   testId: string;
+  /** Offers "Use as input" beside "Copy" when given. */
+  onUseAsInput?: () => void;
 }) {
   if (result === "" && error === "") return null;
   return (
@@ -101,7 +110,22 @@ export function ResultBox({
         <h4 data-testid={`${testId}-heading`} className="text-xs font-semibold">
           {error ? "Error" : heading}
         </h4>
-        {!error && <CopyButton text={result} testId={`${testId}-copy`} />}
+        {!error && (
+          <div className="flex items-center gap-1">
+            {onUseAsInput && (
+              <button
+                type="button"
+                data-testid={`${testId}-use`}
+                onClick={onUseAsInput}
+                className="flex items-center gap-1 rounded-md px-2 py-0.5 text-xs text-muted-foreground hover:bg-accent hover:text-accent-foreground"
+              >
+                <CornerDownLeft className="size-3" aria-hidden />
+                Use as input
+              </button>
+            )}
+            <CopyButton text={result} testId={`${testId}-copy`} />
+          </div>
+        )}
       </div>
       {error ? (
         <p
@@ -123,28 +147,68 @@ export function ResultBox({
   );
 }
 
+/** The box a panel shows while its job runs; the panel's buttons stay usable meanwhile. */
+export function RunningBox({ label, testId }: { label: string; testId: string }) {
+  return (
+    <div
+      data-testid={testId}
+      role="status"
+      className="flex items-center gap-2 rounded-lg border p-3 text-xs text-muted-foreground"
+    >
+      <LoaderCircle className="size-3.5 animate-spin" aria-hidden />
+      {label}
+    </div>
+  );
+}
+
+/** A result the user took as the next tool's input, kept only while the same entry is selected. */
+interface ChainedInput {
+  text: string;
+  /** The tool that produced it. */
+  from: string;
+  /** The selected entry's content when it was taken. */
+  base: string;
+}
+
 /** The drawer's developer tools: search, category tabs, tool grid and the last run's outcome. */
 export function DevTools({ content, onResult }: DevToolsProps) {
   const [categoryId, setCategoryId] = useState("json");
   const [search, setSearch] = useState("");
   const [result, setResult] = useState("");
   const [error, setError] = useState("");
+  const [running, setRunning] = useState<DevTool | null>(null);
+  const [lastTool, setLastTool] = useState<DevTool | null>(null);
+  const [chained, setChained] = useState<ChainedInput | null>(null);
+  const runJob = useLatestJob(createToolRunner);
+
+  // Choosing another entry leaves the chain: the tools work on the new selection.
+  const chain = chained !== null && chained.base === content ? chained : null;
+  const input = chain ? chain.text : content;
 
   const shown = useMemo(() => filterCategories(toolCategories, search), [search]);
   // The current category does not follow the search: when it is filtered out the grid is empty.
   const current = shown.find((c) => c.id === categoryId);
 
+  // Runs go to a worker; a click while one runs supersedes it, so the last tool clicked wins.
   async function run(tool: DevTool) {
     setError("");
     setResult("");
+    setRunning(tool);
+    setLastTool(tool);
     try {
-      const output = await tool.action(content);
-      // A run that finishes later (the digests) shows when it finishes: the last one wins.
+      const output = await runJob({ toolId: tool.id, input });
       setResult(output);
       onResult(output);
     } catch (e) {
+      if (e instanceof Superseded) return;
       setError(messageOf(e));
     }
+    setRunning(null);
+  }
+
+  function useAsInput() {
+    setChained({ text: result, from: lastTool?.name ?? "", base: content });
+    setResult("");
   }
 
   return (
@@ -159,6 +223,26 @@ export function DevTools({ content, onResult }: DevToolsProps) {
           className="min-w-0 flex-1 bg-transparent text-sm outline-none"
         />
       </label>
+
+      {chain && (
+        <div
+          data-testid="devtools-input"
+          className="flex items-center gap-2 rounded-md border border-blue-500/40 bg-blue-500/5 px-2 py-1 text-xs"
+        >
+          <span className="min-w-0 flex-1 truncate">
+            Input: result of {chain.from} ({chain.text.length.toLocaleString()} characters)
+          </span>
+          <button
+            type="button"
+            data-testid="devtools-input-reset"
+            onClick={() => setChained(null)}
+            className="flex shrink-0 items-center gap-1 rounded-md px-1.5 py-0.5 text-muted-foreground hover:bg-accent"
+          >
+            <Undo2 className="size-3" aria-hidden />
+            Use selected item
+          </button>
+        </div>
+      )}
 
       <div role="tablist" className="flex gap-1 overflow-x-auto pb-1">
         {shown.map((c) => {
@@ -189,6 +273,7 @@ export function DevTools({ content, onResult }: DevToolsProps) {
             key={t.id}
             type="button"
             data-testid={`devtools-tool-${t.id}`}
+            aria-busy={running?.id === t.id}
             onClick={() => void run(t)}
             className="flex min-w-0 items-start gap-1.5 rounded-lg border p-2 text-left hover:bg-accent"
           >
@@ -203,7 +288,17 @@ export function DevTools({ content, onResult }: DevToolsProps) {
         ))}
       </div>
 
-      <ResultBox heading="Result" result={result} error={error} testId="devtools-result" />
+      {running ? (
+        <RunningBox label={`Running ${running.name}…`} testId="devtools-running" />
+      ) : (
+        <ResultBox
+          heading="Result"
+          result={result}
+          error={error}
+          testId="devtools-result"
+          onUseAsInput={useAsInput}
+        />
+      )}
     </div>
   );
 }

@@ -8,15 +8,27 @@ import {
   Table,
   type LucideIcon,
 } from "lucide-react";
-import { ResultBox } from "../devtools";
+import { messageOf, ResultBox, RunningBox } from "../devtools";
+import { useLatestJob } from "../lib/useLatestJob";
+import { createWorkerRunner, Superseded } from "../lib/workerRunner";
 import {
-  bridgeValue,
+  convertJob,
   detectFormat,
   formats,
-  jsonTo,
+  type ConvertJob,
   type FormatIcon,
   type FormatId,
 } from "./bridge";
+
+// Conversions of a large text run in a worker of their own, as the developer tools do.
+const createConverter = () =>
+  createWorkerRunner<ConvertJob>(
+    () =>
+      typeof Worker === "undefined"
+        ? null
+        : new Worker(new URL("./convert.worker.ts", import.meta.url), { type: "module" }),
+    convertJob,
+  );
 
 const ICONS: Record<FormatIcon, LucideIcon> = {
   "braces-file": FileJson,
@@ -37,19 +49,25 @@ export function FormatBridge({ content, onResult }: FormatBridgeProps) {
   const [target, setTarget] = useState<FormatId | null>(null);
   const [result, setResult] = useState("");
   const [error, setError] = useState("");
+  const [running, setRunning] = useState(false);
   const detected = useMemo(() => detectFormat(content), [content]);
+  const runJob = useLatestJob(createConverter);
 
-  function convert(to: FormatId) {
+  // A newer conversion supersedes the one in flight: the last target clicked wins.
+  async function convert(to: FormatId) {
     setError("");
     setResult("");
     setTarget(to);
+    setRunning(true);
     try {
-      const output = jsonTo(bridgeValue(content, detected), to);
+      const output = await runJob({ content, detected, target: to });
       setResult(output);
       onResult?.(output);
     } catch (e) {
-      setError(e instanceof Error ? e.message : String(e));
+      if (e instanceof Superseded) return;
+      setError(messageOf(e));
     }
+    setRunning(false);
   }
 
   return (
@@ -81,7 +99,7 @@ export function FormatBridge({ content, onResult }: FormatBridgeProps) {
               data-testid={`format-target-${f.id}`}
               disabled={isSource}
               aria-pressed={f.id === target}
-              onClick={() => convert(f.id)}
+              onClick={() => void convert(f.id)}
               className={`flex min-w-0 items-start gap-2 rounded-lg border p-2 text-left ${
                 isSource ? "cursor-not-allowed opacity-40" : "hover:bg-accent"
               } ${f.id === target ? "border-emerald-500 bg-emerald-500/10" : ""}`}
@@ -98,12 +116,19 @@ export function FormatBridge({ content, onResult }: FormatBridgeProps) {
         })}
       </div>
 
-      <ResultBox
-        heading={`Converted to ${(target ?? "").toUpperCase()}`}
-        result={result}
-        error={error}
-        testId="format-result"
-      />
+      {running ? (
+        <RunningBox
+          label={`Converting to ${(target ?? "").toUpperCase()}…`}
+          testId="format-running"
+        />
+      ) : (
+        <ResultBox
+          heading={`Converted to ${(target ?? "").toUpperCase()}`}
+          result={result}
+          error={error}
+          testId="format-result"
+        />
+      )}
     </div>
   );
 }

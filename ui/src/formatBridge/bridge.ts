@@ -276,3 +276,13 @@ export function bridgeValue(content: string, detected: DetectedFormat | null): J
     return { text: content };
   }
 }
+
+/** One conversion as a job: what the bridge's worker does with each message. */
+export interface ConvertJob {
+  content: string;
+  detected: DetectedFormat | null;
+  target: FormatId;
+}
+
+export const convertJob = ({ content, detected, target }: ConvertJob): string =>
+  jsonTo(bridgeValue(content, detected), target);
