@@ -50,13 +50,15 @@ export function numberToWords(text: string): string {
   if (digits === "") return "zero";
   // Groups of nine digits from the right: each one further left is counted in
   // billions of the next, so the count of billions is itself put into words.
-  const groups: number[] = [];
-  for (let end = digits.length; end > 0; end -= 9) {
-    groups.unshift(Number(digits.slice(Math.max(0, end - 9), end)));
+  const head = digits.length % 9 || 9;
+  const groups = [Number(digits.slice(0, head))];
+  for (let start = head; start < digits.length; start += 9) {
+    groups.push(Number(digits.slice(start, start + 9)));
   }
-  let words = smallWords(groups[0]);
-  for (const group of groups.slice(1)) words += " billion" + (group ? " " + smallWords(group) : "");
-  return (match[0].startsWith("-") ? "negative " : "") + words;
+  const words = [smallWords(groups[0])];
+  for (const group of groups.slice(1))
+    words.push(" billion" + (group ? " " + smallWords(group) : ""));
+  return (match[0].startsWith("-") ? "negative " : "") + words.join("");
 }
 
 function radixToDec(text: string, prefix: RegExp, digits: RegExp, base: string): string {
