@@ -124,6 +124,7 @@ describe("a tool on a 1 MB entry", () => {
     const entry = await copyAndWaitForEntry(ENTRY);
     await window.selectRow(entry.id);
     await window.toggleToolDrawerByKeys();
+    await window.toolDrawer().choose("devtools");
     await window.waitFor("devtools");
     await window.click("devtools-tab-number");
     await window.click("devtools-tool-hex-to-dec");

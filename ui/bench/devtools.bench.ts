@@ -77,6 +77,29 @@ for (const category of toolCategories) {
   });
 }
 
+// Long runs of the characters that make a backtracking pattern retry from every
+// position: each must stay about as fast as plain prose.
+const CRAFTED: [string, string, string][] = [
+  ["extract-emails", "letters without an @", fill("a")],
+  ["extract-emails", "dotted letters after an @", "a@" + fill("a.")],
+  ["extract-urls", "schemes without an address", fill("http:/")],
+  ["extract-phones", "digits and dots", fill("1.")],
+  ["md-to-html", "open brackets", fill("[")],
+  ["md-to-html", "links without a closing parenthesis", fill("[a](")],
+  ["md-to-html", "lone asterisks", fill("*a")],
+  ["html-to-md", "open tags without a close", fill("<b>")],
+  ["html-to-md", "anchors without an end", fill('<a href="')],
+  ["html-to-md", "less-than signs", fill("<")],
+];
+
+describe("Crafted inputs (1 MB)", () => {
+  const byId = new Map(toolCategories.flatMap((c) => c.tools.map((t) => [t.id, t] as const)));
+  for (const [id, what, input] of CRAFTED) {
+    const tool = byId.get(id)!;
+    bench(`${tool.name}: ${what}`, async () => void (await tool.action(input)), options);
+  }
+});
+
 describe("Format Bridge (1 MB)", () => {
   bench("detectFormat", () => void detectFormat(json), options);
   for (const target of ["yaml", "xml", "csv", "html", "markdown", "sql", "typescript"]) {
