@@ -33,8 +33,17 @@ class Finder {
 /** Whether [from, to) holds no line break, given the first one at or after `from`. */
 const oneLine = (breakAt: number, to: number) => breakAt === -1 || breakAt >= to;
 
-/** Upper case A–Z only: what the "i" flag of a non-Unicode expression folds. */
-const asciiLower = (text: string) => text.replace(/[A-Z]+/g, (s) => s.toLowerCase());
+/**
+ * The text with A–Z lower-cased and every other character where it was: what the "i"
+ * flag of a non-Unicode expression folds. The engine's lower-casing is much faster and
+ * serves unless a character would change length (İ) or become an ASCII letter (the
+ * Kelvin sign).
+ */
+function asciiLower(text: string): string {
+  const lower = text.toLowerCase();
+  if (lower.length === text.length && !text.includes("\u212A")) return lower;
+  return text.replace(/[A-Z]+/g, (s) => s.toLowerCase());
+}
 
 /** /\[(.+?)\]\((.+?)\)/g replaced by an anchor. */
 function replaceLinks(text: string): string {
