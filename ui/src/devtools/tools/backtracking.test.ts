@@ -3,20 +3,12 @@
 // those expressions trip over, compared with the expressions themselves.
 import { describe, expect, it } from "vitest";
 import { emailMatches } from "./extract";
-import { htmlToMarkdown, markdownToHtml } from "./markdown";
+import { htmlToMarkdown, markdownHeadingsAndEmphasis, markdownToHtml } from "./markdown";
 
 const EMAIL = /[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,}/g;
 
 const markdownByRegex = (text: string): string =>
-  text
-    .replace(/^### (.*)$/gm, "<h3>$1</h3>")
-    .replace(/^## (.*)$/gm, "<h2>$1</h2>")
-    .replace(/^# (.*)$/gm, "<h1>$1</h1>")
-    .replace(/\*\*(.+?)\*\*/g, "<strong>$1</strong>")
-    .replace(/__(.+?)__/g, "<strong>$1</strong>")
-    .replace(/\*(.+?)\*/g, "<em>$1</em>")
-    .replace(/_(.+?)_/g, "<em>$1</em>")
-    .replace(/`(.+?)`/g, "<code>$1</code>")
+  markdownHeadingsAndEmphasis(text)
     .replace(/\[(.+?)\]\((.+?)\)/g, '<a href="$2">$1</a>')
     .replace(/\n/g, "<br>");
 

@@ -73,18 +73,20 @@ function replaceLinks(text: string): string {
   return out + text.slice(copied);
 }
 
+/** Headings, emphasis and code: expressions that fail at most twice a line, so they stay. */
+export const markdownHeadingsAndEmphasis = (text: string): string =>
+  text
+    .replace(/^### (.*)$/gm, "<h3>$1</h3>")
+    .replace(/^## (.*)$/gm, "<h2>$1</h2>")
+    .replace(/^# (.*)$/gm, "<h1>$1</h1>")
+    .replace(/\*\*(.+?)\*\*/g, "<strong>$1</strong>")
+    .replace(/__(.+?)__/g, "<strong>$1</strong>")
+    .replace(/\*(.+?)\*/g, "<em>$1</em>")
+    .replace(/_(.+?)_/g, "<em>$1</em>")
+    .replace(/`(.+?)`/g, "<code>$1</code>");
+
 export const markdownToHtml = (text: string): string =>
-  replaceLinks(
-    text
-      .replace(/^### (.*)$/gm, "<h3>$1</h3>")
-      .replace(/^## (.*)$/gm, "<h2>$1</h2>")
-      .replace(/^# (.*)$/gm, "<h1>$1</h1>")
-      .replace(/\*\*(.+?)\*\*/g, "<strong>$1</strong>")
-      .replace(/__(.+?)__/g, "<strong>$1</strong>")
-      .replace(/\*(.+?)\*/g, "<em>$1</em>")
-      .replace(/_(.+?)_/g, "<em>$1</em>")
-      .replace(/`(.+?)`/g, "<code>$1</code>"),
-  ).replace(/\n/g, "<br>");
+  replaceLinks(markdownHeadingsAndEmphasis(text)).replace(/\n/g, "<br>");
 
 /**
  * /<(a|b)>(.*?)<\/\1>/gi for the tag names given (letter case aside), each match
