@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { DevTools } from "./DevTools";
+import { DevTools, SHOWN_RESULT_CHARS } from "./DevTools";
 import { fakeNative, flushPromises } from "../test/fakeNative";
 
 function setup(content: string) {
@@ -95,5 +95,19 @@ describe("DevTools", { timeout: 30_000 }, () => {
     await click("devtools-tool-json-minify");
     expect(screen.getByTestId("devtools-result-text").textContent).toBe("[1]");
     expect(t.onResult).toHaveBeenLastCalledWith("[1]");
+  });
+
+  it("shows the head of a long result and copies all of it", async () => {
+    const long = "x".repeat(SHOWN_RESULT_CHARS + 5);
+    const t = setup(long);
+    fireEvent.click(screen.getByTestId("devtools-tab-string"));
+    await click("devtools-tool-trim-lines");
+    expect(screen.getByTestId("devtools-result-text").textContent).toBe(long.slice(0, -5));
+    expect(screen.getByTestId("devtools-result-cut")).toHaveTextContent(
+      "Showing the first 100,000 of 100,005 characters; Copy takes them all.",
+    );
+    expect(t.onResult).toHaveBeenCalledWith(long);
+    await click("devtools-result-copy");
+    expect(t.native.clipboard?.text).toBe(long);
   });
 });

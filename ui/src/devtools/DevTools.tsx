@@ -35,6 +35,12 @@ import { createToolRunner } from "./toolRunner";
 
 export const COPIED_MS = 2000;
 
+/**
+ * A result box shows at most this many characters: laying out a megabyte of text holds
+ * the window for seconds. Copy and "Use as input" still take the whole result.
+ */
+export const SHOWN_RESULT_CHARS = 100_000;
+
 const ICONS: Record<CategoryIcon, LucideIcon> = {
   braces: Braces,
   binary: Binary,
@@ -136,12 +142,20 @@ export function ResultBox({
           {error}
         </p>
       ) : (
-        <pre
-          data-testid={`${testId}-text`}
-          className="max-h-60 overflow-auto whitespace-pre-wrap break-all font-mono text-xs"
-        >
-          {result}
-        </pre>
+        <>
+          <pre
+            data-testid={`${testId}-text`}
+            className="max-h-60 overflow-auto whitespace-pre-wrap break-all font-mono text-xs"
+          >
+            {result.length > SHOWN_RESULT_CHARS ? result.slice(0, SHOWN_RESULT_CHARS) : result}
+          </pre>
+          {result.length > SHOWN_RESULT_CHARS && (
+            <p data-testid={`${testId}-cut`} className="mt-2 text-[11px] text-muted-foreground">
+              Showing the first {SHOWN_RESULT_CHARS.toLocaleString("en-US")} of{" "}
+              {result.length.toLocaleString("en-US")} characters; Copy takes them all.
+            </p>
+          )}
+        </>
       )}
     </div>
   );
