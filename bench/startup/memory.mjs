@@ -14,13 +14,13 @@
 // PSS counts every process (the app, WebKit's web and network processes, the
 // sandbox's); anonymous memory (heaps, the JS heap) is printed beside it,
 // since PSS also moves with other WebKit programs running on the machine.
-import { readFileSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { launchApp, startApp } from "../../e2e/support/app.mjs";
 import { copyText } from "../../e2e/support/clipboard.mjs";
 import { MainWindow } from "../../e2e/support/pages.mjs";
 import { waitFor } from "../../e2e/support/wait.mjs";
 import { numberFlag } from "../support/args.mjs";
+import { entryText, processTree, pssKb } from "../support/proc.mjs";
 
 const seconds = numberFlag("--seconds", 20);
 const entryCount = numberFlag("--entries", 500);
@@ -32,66 +32,10 @@ const bare = textFlag("--bare");
 const dist = path.resolve(textFlag("--dist") ?? "ui/dist");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function readOr(file, fallback) {
-  try {
-    return readFileSync(file, "utf8");
-  } catch {
-    return fallback;
-  }
-}
-
-/** The process and all its descendants. */
-function processTree(root) {
-  const children = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    const stat = readOr(`/proc/${name}/stat`, "");
-    if (!stat) continue;
-    const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(Number(name));
-  }
-  const tree = [];
-  for (const queue = [root]; queue.length > 0;) {
-    const pid = queue.shift();
-    tree.push(pid);
-    queue.push(...(children.get(pid) ?? []));
-  }
-  return tree;
-}
-
 /** PSS and anonymous memory of the tree, in KB, with PSS by process name. */
 function memoryOf(root) {
-  const byProcess = {};
-  let pss = 0;
-  let anonymous = 0;
-  for (const pid of processTree(root)) {
-    const rollup = readOr(`/proc/${pid}/smaps_rollup`, "");
-    const kb = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-    anonymous += Number(/^Anonymous:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-    const name = readOr(`/proc/${pid}/comm`, "?").trim();
-    byProcess[name] = (byProcess[name] ?? 0) + kb;
-    pss += kb;
-  }
-  return { pss, anonymous, byProcess };
-}
-
-/** About 300 characters of prose, different for every index. */
-function entryText(i) {
-  const words = [
-    "clipboard",
-    "history",
-    "quiet",
-    "window",
-    "entry",
-    "copy",
-    "text",
-    "memory",
-  ];
-  let text = `Entry ${i}:`;
-  for (let w = 0; text.length < 300; w++)
-    text += ` ${words[(i * 7 + w * 3) % words.length]}${w}`;
-  return text;
+  const { total, anonymous, byProcess } = pssKb(processTree(root));
+  return { pss: total, anonymous, byProcess };
 }
 
 /** Memory of a program started directly, `seconds` after its start. */
@@ -127,8 +71,7 @@ async function withEntries() {
         timeout: 3000,
         interval: 20,
       }).catch(() => {});
-      if (i > entryCount * 2)
-        throw new Error(`the history took only ${before} of the copies`);
+      if (i > entryCount * 2) throw new Error(`the history took only ${before} of the copies`);
     }
     await sleep(seconds * 1000);
     return [empty, memoryOf(app.pid)];
@@ -138,9 +81,7 @@ async function withEntries() {
 }
 
 if (!bare) {
-  console.error(
-    "memory: --bare PATH (the bare web view, built by measure.sh) is required",
-  );
+  console.error("memory: --bare PATH (the bare web view, built by measure.sh) is required");
   process.exit(2);
 }
 const results = [
@@ -156,10 +97,7 @@ const results = [
   ["app, empty history", await atRest({})],
 ];
 const [drivenEmpty, drivenFull] = await withEntries();
-results.push(
-  ["app driven, empty", drivenEmpty],
-  [`app driven, ${entryCount} entries`, drivenFull],
-);
+results.push(["app driven, empty", drivenEmpty], [`app driven, ${entryCount} entries`, drivenFull]);
 const mb = (kb) => (kb / 1024).toFixed(0);
 const baseline = results[0][1].pss;
 console.log(`== memory: PSS of all processes ${seconds} s after start (MB)`);
