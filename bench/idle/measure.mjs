@@ -17,7 +17,7 @@
 //   each round adds.
 // Prints a table and writes bench/results/idle.json.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { launchApp, run, startApp } from "../../e2e/support/app.mjs";
@@ -25,6 +25,7 @@ import { copyText } from "../../e2e/support/clipboard.mjs";
 import { MainWindow } from "../../e2e/support/pages.mjs";
 import { waitFor } from "../../e2e/support/wait.mjs";
 import { numberFlag } from "../support/args.mjs";
+import { entryText, processTree, pssKb, readOr, statFields } from "../support/proc.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const RESULTS_DIR = path.resolve(here, "..", "results");
@@ -40,41 +41,6 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // ---------------------------------------------------------------------------
 // /proc
-
-function readOr(file, fallback) {
-  try {
-    return readFileSync(file, "utf8");
-  } catch {
-    return fallback;
-  }
-}
-
-// The fields of /proc/PID/stat after the command name: [state, ppid, ...].
-function statFields(pid) {
-  const stat = readOr(`/proc/${pid}/stat`, "");
-  return stat ? stat.slice(stat.lastIndexOf(")") + 2).split(" ") : null;
-}
-
-/** The process and all its descendants. */
-function processTree(root) {
-  const children = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    const fields = statFields(name);
-    if (!fields) continue;
-    const parent = Number(fields[1]);
-    if (!children.has(parent)) children.set(parent, []);
-    children.get(parent).push(Number(name));
-  }
-  const tree = [];
-  const queue = [root];
-  while (queue.length > 0) {
-    const pid = queue.shift();
-    tree.push(pid);
-    queue.push(...(children.get(pid) ?? []));
-  }
-  return tree;
-}
 
 /** CPU ticks and context switches of every thread of the processes, by thread. */
 function usage(pids) {
@@ -134,26 +100,6 @@ async function pssFloorKb(root) {
   return floor;
 }
 
-/**
- * PSS of the processes, and their anonymous memory: PSS shares library pages
- * among every process that maps them, so it moves when other WebKit programs
- * start or end on the machine; anonymous memory (heaps, the JS heap) does not.
- */
-function pssKb(pids) {
-  const byProcess = {};
-  let total = 0;
-  let anonymous = 0;
-  for (const pid of pids) {
-    const rollup = readOr(`/proc/${pid}/smaps_rollup`, "");
-    const kb = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-    anonymous += Number(/^Anonymous:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-    const name = readOr(`/proc/${pid}/comm`, "?").trim();
-    byProcess[name] = (byProcess[name] ?? 0) + kb;
-    total += kb;
-  }
-  return { total, anonymous, byProcess };
-}
-
 /** CPU share of one core and switches per second of the tree over `seconds`. */
 async function idleWindow(root) {
   const start = usage(processTree(root));
@@ -169,14 +115,6 @@ async function idleWindow(root) {
 
 // ---------------------------------------------------------------------------
 // Texts and copies
-
-/** About 300 characters of prose, different for every index. */
-function entryText(i) {
-  const words = ["clipboard", "history", "quiet", "window", "entry", "copy", "text", "memory"];
-  let text = `Entry ${i}:`;
-  for (let w = 0; text.length < 300; w++) text += ` ${words[(i * 7 + w * 3) % words.length]}${w}`;
-  return text;
-}
 
 /** Copies the texts 50 ms apart without waiting for anyone to read them. */
 async function burst(env, group, label) {

@@ -8,10 +8,12 @@
 #   command line: `quillory --version` and `quillory transform trim` on a small
 #             file, median wall time and peak memory, beside /bin/true
 #   memory:   PSS summed over the process and all its children (WebKit's web and
-#             network processes, the sandbox) IDLE_SECONDS after start, app and
-#             bare view, both with an empty history
+#             network processes, the sandbox) IDLE_SECONDS after start: the bare
+#             view, the app with an empty history, and the app holding ENTRIES
+#             (default 500) texts of ~300 characters (memory.mjs)
 # Usage: bench/startup/measure.sh [N] (default 10 launches of each).
 #   LADDER=1 also times the bare view with the app's settings added one at a time.
+#   OTHER_APP=PATH also times another build of the app in the same turns (before/after).
 # Without a display it runs on its own Xvfb + openbox; it always uses its own
 # session bus and home, and stops everything it started, by process id.
 set -uo pipefail
@@ -82,16 +84,6 @@ median() {
 # a / b with two decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
-# All descendants of a process, by walking the parent links in /proc.
-descendants() {
-  local parent=$1 pid
-  for pid in $(ps -o pid= --ppid "$parent"); do
-    echo "$pid"
-    descendants "$pid"
-  done
-}
-pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup" 2>/dev/null || echo 0; }
-
 # Starts a program that prints trace marks and waits for its "ready" mark;
 # sets launch_pid, launch_ms and the log of marks in $work/marks.
 launch() {
@@ -137,7 +129,7 @@ wait_for_mark() {
 echo "== start-up: launch → the page's first script, $runs warm launches each, taking turns"
 fresh_home; launch "$app" && stop "$launch_pid"
 fresh_home; launch "$bare" "$dist" && stop "$launch_pid"
-app_times=() bare_times=()
+app_times=() bare_times=() other_times=()
 : >"$work/all_marks"
 for _ in $(seq "$runs"); do
   fresh_home
@@ -154,12 +146,22 @@ for _ in $(seq "$runs"); do
   launch "$bare" "$dist" || exit 1
   stop "$launch_pid"
   bare_times+=("$launch_ms")
+  if [ -n "${OTHER_APP:-}" ]; then
+    fresh_home
+    launch "$OTHER_APP" || exit 1
+    stop "$launch_pid"
+    other_times+=("$launch_ms")
+  fi
 done
 app_median=$(median "${app_times[@]}")
 bare_median=$(median "${bare_times[@]}")
 echo "app:       median ${app_median} ms (${app_times[*]})"
 echo "bare view: median ${bare_median} ms (${bare_times[*]})"
 echo "ratio app / bare view: $(ratio "$app_median" "$bare_median")"
+if [ -n "${OTHER_APP:-}" ]; then
+  other_median=$(median "${other_times[@]}")
+  echo "OTHER_APP: median ${other_median} ms (${other_times[*]}), ratio to the bare view $(ratio "$other_median" "$bare_median")"
+fi
 echo "app stages, median ms after launch:"
 awk '{ print $1 }' "$work/all_marks" | awk '!seen[$0]++' | while read -r stage; do
   values=$(awk -v m="$stage" '$1 == m { print int($2 + 0.5) }' "$work/all_marks")
@@ -210,27 +212,7 @@ for command in "--version" "transform trim $work/small.txt"; do
     "$(awk -v u="$cli_us" 'BEGIN { print u / 1000 }')" "$cli_kb" "$(ratio "$cli_us" "$base_us")"
 done
 
-echo "== idle memory: PSS of all processes ${idle_seconds} s after start"
-measure_idle() {
-  local pid=$1 total=0 details="" p kb
-  sleep "$idle_seconds"
-  for p in "$pid" $(descendants "$pid"); do
-    kb=$(pss_kb "$p")
-    total=$(( total + kb ))
-    (( kb >= 1024 )) && details+=" $(cat "/proc/$p/comm" 2>/dev/null)=$(( kb / 1024 ))"
-  done
-  idle_kb=$total
-  idle_details=${details# }
-}
-fresh_home
-launch "$app" || exit 1
-measure_idle "$launch_pid"
-stop "$launch_pid"
-app_kb=$idle_kb
-echo "  app:       $(( app_kb / 1024 )) MB ($idle_details MB)"
-fresh_home
-launch "$bare" "$dist" || exit 1
-measure_idle "$launch_pid"
-stop "$launch_pid"
-echo "  bare view: $(( idle_kb / 1024 )) MB ($idle_details MB)"
-echo "  ratio app / bare view: $(ratio "$app_kb" "$idle_kb")"
+# Memory on private desktops of the end-to-end harness, which can also read
+# the history's count while it fills.
+QUILLORY_BINARY="$app" node bench/startup/memory.mjs --bare "$bare" --dist "$dist" \
+  --seconds "$idle_seconds" --entries "${ENTRIES:-500}"

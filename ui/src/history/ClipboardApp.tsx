@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { appWindow } from "../lib/native";
+import { useMountAfterFirstPaint } from "../lib/lazyView";
 import { formatAccelerator, primaryKeyLabel } from "../lib/keyNames";
 import { useMotionPause } from "../lib/controls/motion";
 import { useShownInterval } from "../lib/useShownInterval";
@@ -7,7 +8,7 @@ import { useHistory } from "../stores/HistoryProvider";
 import { useSettings } from "../stores/SettingsProvider";
 import { filterEntries, type ClipboardEntry } from "../stores/history";
 import { LeakPreventionModal, SecurityDashboard, useLeakPrevention } from "../privacy";
-import { Settings } from "../settings";
+import { Settings, useWindowSettings } from "../settings";
 import { FeaturePanel } from "../drawer";
 import { DiffView } from "../compare";
 import { Header } from "./Header";
@@ -96,6 +97,12 @@ export function ClipboardApp() {
     [updateSetting],
   );
   const globalShortcut = useGlobalShortcut(settings.globalShortcut, storeShortcut);
+  const windowSettings = useWindowSettings();
+  // The overlays are not on the first screen: their modules load once the window
+  // has painted (or when one is opened before that), then they stay mounted.
+  const overlaysMounted = useMountAfterFirstPaint(
+    settingsOpen || securityOpen || compareOpen || drawerOpen,
+  );
 
   const copiedTimer = useRef<number | undefined>(undefined);
   const showCopied = useCallback(() => {
@@ -301,22 +308,40 @@ export function ClipboardApp() {
           />
         )}
       </div>
-      {/* Mounted for the window's life: its reveal flag outlives a closing. */}
-      <SecurityDashboard isOpen={securityOpen} onClose={closeSecurity} />
-      {/* Mounted for the window's life: the two selections outlive a closing. */}
-      <DiffView isOpen={compareOpen} onClose={closeCompare} />
-      {/* Both live as long as the window: the page, tool and collapsed column outlive a closing. */}
-      <FeaturePanel
-        isOpen={drawerOpen}
-        onClose={closeDrawer}
-        selectedEntry={selectedEntry}
-        selectedRevealed={selectedEntry !== null && revealedId === selectedEntry.id}
-        entries={state.entries}
-        onImport={routines.importEntries}
-        clearAll={history.clearAll}
-        onResult={ignoreResult}
-      />
-      <Settings isOpen={settingsOpen} onClose={closeSettings} shortcut={globalShortcut} />
+      {overlaysMounted && (
+        <>
+          {/* Each in its own boundary, so one loading late never hides another. */}
+          <Suspense fallback={null}>
+            {/* Mounted for the window's life: its reveal flag outlives a closing. */}
+            <SecurityDashboard isOpen={securityOpen} onClose={closeSecurity} />
+          </Suspense>
+          <Suspense fallback={null}>
+            {/* Mounted for the window's life: the two selections outlive a closing. */}
+            <DiffView isOpen={compareOpen} onClose={closeCompare} />
+          </Suspense>
+          <Suspense fallback={null}>
+            {/* Both live as long as the window: the page, tool and collapsed column outlive a closing. */}
+            <FeaturePanel
+              isOpen={drawerOpen}
+              onClose={closeDrawer}
+              selectedEntry={selectedEntry}
+              selectedRevealed={selectedEntry !== null && revealedId === selectedEntry.id}
+              entries={state.entries}
+              onImport={routines.importEntries}
+              clearAll={history.clearAll}
+              onResult={ignoreResult}
+            />
+          </Suspense>
+          <Suspense fallback={null}>
+            <Settings
+              isOpen={settingsOpen}
+              onClose={closeSettings}
+              shortcut={globalShortcut}
+              windowSettings={windowSettings}
+            />
+          </Suspense>
+        </>
+      )}
       <CopyFeedback show={copiedShown} />
       {leak.warning && (
         <LeakPreventionModal

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
-import { Settings } from "./Settings";
+import { Settings, type SettingsProps } from "./Settings";
+import { useWindowSettings } from "./useWindowSettings";
 import { AUTO_MASK_DESCRIPTION, CLEAR_ON_QUIT_DESCRIPTION, SOURCE_URL, UPDATES_URL } from "./pages";
 import { MOTION_OFF_CLASS } from "../lib/controls/motion";
 import { ThemeProvider } from "../stores/ThemeProvider";
@@ -10,6 +11,11 @@ import { SETTINGS_STORAGE_KEY, type AppSettings } from "../stores/settings";
 import { initialHistoryState } from "../stores/history";
 import { deferred, fakeNative, flushPromises, type Handler } from "../test/fakeNative";
 import { makeEntry } from "../test/entries";
+
+/** The dialog as the main window holds it, with the settings at work from the start. */
+function SettingsInWindow(props: Omit<SettingsProps, "windowSettings">) {
+  return <Settings {...props} windowSettings={useWindowSettings()} />;
+}
 
 const stored = (): AppSettings => JSON.parse(localStorage.getItem(SETTINGS_STORAGE_KEY) ?? "{}");
 
@@ -35,7 +41,7 @@ async function setup(handlers: Record<string, Handler> = {}) {
           }}
         >
           <Probe />
-          <Settings isOpen={isOpen} onClose={() => closed++} />
+          <SettingsInWindow isOpen={isOpen} onClose={() => closed++} />
         </HistoryProvider>
       </SettingsProvider>
     </ThemeProvider>
@@ -190,7 +196,8 @@ describe("Settings", () => {
     const gate = deferred<boolean>();
     const t = await setup({ ai_check_available: () => (available ? gate.promise : false) });
     await click("settings-nav-ai");
-    expect(screen.getByTestId("ai-status-title")).toHaveTextContent("Ollama Not Running");
+    // The page is a module of its own, loaded as the dialog mounts.
+    expect(await screen.findByTestId("ai-status-title")).toHaveTextContent("Ollama Not Running");
     available = true;
     await click("ai-status-refresh");
     expect(screen.getByTestId("ai-status-refresh")).toBeDisabled();

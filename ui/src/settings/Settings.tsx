@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { Suspense, useEffect, useState } from "react";
 import {
   Info,
   Palette,
@@ -11,12 +11,11 @@ import {
 import { useSettings } from "../stores/SettingsProvider";
 import { useTheme } from "../stores/ThemeProvider";
 import { useHistory } from "../stores/HistoryProvider";
-import { AISettings, useAI, useModelServer } from "../ai";
+import { AISettings, useAI } from "../ai";
 import { Dialog } from "../lib/controls/Dialog";
 import { AboutPage, AppearancePage, GeneralPage, PrivacyPage } from "./pages";
-import { useLaunchAtLogin } from "./useLaunchAtLogin";
 import type { ShortcutControl } from "./ShortcutRecorder";
-import { useMotionSetting } from "../lib/controls/motion";
+import type { WindowSettings } from "./useWindowSettings";
 
 export type SettingsPage = "general" | "appearance" | "privacy" | "ai" | "about";
 
@@ -33,26 +32,25 @@ export interface SettingsProps {
   onClose: () => void;
   /** The main window's hold on the toggle shortcut, which the General page changes. */
   shortcut?: ShortcutControl;
+  /** The settings at work in the main window from its start (`useWindowSettings`). */
+  windowSettings: WindowSettings;
 }
 
 /**
- * The settings window. The main window keeps it mounted for its whole life and
- * only flips `isOpen`, so the page last shown and the AI client's poll survive a
- * closing; it also applies the settings that act on the whole window.
+ * The settings window. Once mounted, the main window keeps it for its whole life
+ * and only flips `isOpen`, so the page last shown and the AI client's poll
+ * survive a closing.
  */
-export function Settings({ isOpen, onClose, shortcut }: SettingsProps) {
+export function Settings({ isOpen, onClose, shortcut, windowSettings }: SettingsProps) {
   const { settings, updateSetting } = useSettings();
   const { theme, resolvedTheme, setTheme } = useTheme();
   const { clearAll } = useHistory();
   const ai = useAI();
-  // Mounted for the window's life, so the core follows the settings from the start.
-  const modelServer = useModelServer(settings);
+  const { modelServer, launch } = windowSettings;
   const [page, setPage] = useState<SettingsPage>("general");
   const [checking, setChecking] = useState(false);
-  const launch = useLaunchAtLogin(settings.launchAtLogin, (enabled) =>
-    updateSetting("launchAtLogin", enabled),
-  );
-  useMotionSetting(settings.animationsEnabled);
+  // The AI page is a chunk of its own; have it at hand before it is chosen.
+  useEffect(() => void AISettings.preload().catch(() => {}), []);
 
   if (!isOpen) return null;
 
@@ -121,14 +119,16 @@ export function Settings({ isOpen, onClose, shortcut }: SettingsProps) {
           )}
           {page === "privacy" && <PrivacyPage onClearHistory={clearAll} />}
           {page === "ai" && (
-            <AISettings
-              settings={settings}
-              updateSetting={updateSetting}
-              aiAvailable={ai.isAvailable}
-              isCheckingOllama={checking}
-              onCheckOllama={() => void checkOllama()}
-              modelServer={modelServer}
-            />
+            <Suspense fallback={null}>
+              <AISettings
+                settings={settings}
+                updateSetting={updateSetting}
+                aiAvailable={ai.isAvailable}
+                isCheckingOllama={checking}
+                onCheckOllama={() => void checkOllama()}
+                modelServer={modelServer}
+              />
+            </Suspense>
           )}
           {page === "about" && <AboutPage />}
         </div>

@@ -6,6 +6,18 @@ import userEvent from "@testing-library/user-event";
 import { App } from "../App";
 import { fakeNative, flushPromises, type FakeNative, type Handler } from "./fakeNative";
 import type { DetectionResult } from "../lib/native";
+import { Settings } from "../settings";
+import { SecurityDashboard } from "../privacy";
+import { DiffView } from "../compare";
+import { FeaturePanel } from "../drawer";
+import { AISettings } from "../ai";
+
+/**
+ * The views the window loads after its first paint. The app has them soon after
+ * it starts; loaded up front here, a test's click finds them at hand rather
+ * than racing the module loader under fake timers.
+ */
+const LATER_VIEWS = [Settings, SecurityDashboard, DiffView, FeaturePanel, AISettings];
 
 export const POLL_MS = 500;
 
@@ -79,6 +91,7 @@ export interface Harness {
 const globals = globalThis as { jest?: { advanceTimersByTime(ms: number): void } };
 
 export async function renderApp(handlers: Record<string, Handler> = {}): Promise<Harness> {
+  await Promise.all(LATER_VIEWS.map((view) => view.preload()));
   vi.useFakeTimers();
   globals.jest = { advanceTimersByTime: (ms) => vi.advanceTimersByTime(ms) };
   const frontmost = { app: null as string | null };
