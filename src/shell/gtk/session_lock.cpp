@@ -39,19 +39,29 @@ struct SessionLockCallbacks {
     }
   }
 
-  static void active_answer(GObject* bus, GAsyncResult* result, gpointer data) {
+  // The reply of an asynchronous call, or null when it failed: cancelled (the
+  // watch is gone), no such service or method, no session of ours.
+  static GVariant* reply_of(GObject* bus, GAsyncResult* result) {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
-    if (reply == nullptr) {
-      // Cancelled (the watch is gone), or a screen saver without the method.
-      g_clear_error(&error);
-      return;
-    }
+    g_clear_error(&error);
+    return reply;
+  }
+
+  // A screen saver's "(b)", from GetActive or ActiveChanged.
+  static void take_active(GVariant* tuple, gpointer data) {
+    if (!g_variant_is_of_type(tuple, G_VARIANT_TYPE("(b)"))) return;
     gboolean active = FALSE;
-    g_variant_get(reply, "(b)", &active);
-    g_variant_unref(reply);
+    g_variant_get(tuple, "(b)", &active);
     auto* source = static_cast<Source*>(data);
     source->owner->set_active(*source, active != FALSE);
+  }
+
+  static void active_answer(GObject* bus, GAsyncResult* result, gpointer data) {
+    GVariant* reply = reply_of(bus, result);
+    if (reply == nullptr) return;
+    take_active(reply, data);
+    g_variant_unref(reply);
   }
 
   static void appeared(GDBusConnection* bus, const gchar*, const gchar*, gpointer data) {
@@ -68,21 +78,12 @@ struct SessionLockCallbacks {
 
   static void active_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
                              GVariant* parameters, gpointer data) {
-    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(b)"))) return;
-    gboolean active = FALSE;
-    g_variant_get(parameters, "(b)", &active);
-    auto* source = static_cast<Source*>(data);
-    source->owner->set_active(*source, active != FALSE);
+    take_active(parameters, data);
   }
 
   static void logind_session(GObject* bus, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
-    if (reply == nullptr) {
-      // No logind, or we are in no session of its.
-      g_clear_error(&error);
-      return;
-    }
+    GVariant* reply = reply_of(bus, result);
+    if (reply == nullptr) return;
     const gchar* path = nullptr;
     g_variant_get(reply, "(&o)", &path);
     static_cast<DbusSessionLock*>(data)->follow_logind_session(path);
@@ -96,12 +97,8 @@ struct SessionLockCallbacks {
   }
 
   static void locked_hint_answer(GObject* bus, GAsyncResult* result, gpointer data) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
-    if (reply == nullptr) {
-      g_clear_error(&error);
-      return;
-    }
+    GVariant* reply = reply_of(bus, result);
+    if (reply == nullptr) return;
     GVariant* value = nullptr;
     g_variant_get(reply, "(v)", &value);
     locked_hint(value, *static_cast<Source*>(data));
