@@ -8,11 +8,16 @@
 // - Idle: over `--seconds`, with nothing copied, the CPU time (user + system)
 //   and the context switches of every thread of the app's process tree (for
 //   Quillory the app and its WebKit processes): a voluntary switch is a thread
-//   that slept and woke, so those are the wake-ups. Four windows: shown and
-//   hidden, with an empty history and with `--entries` entries.
+//   that slept and woke, so those are the wake-ups. Six windows: shown and
+//   hidden, with an empty history and with `--entries` entries. Shown twice:
+//   with the search field focused (as the window opens) and with nothing
+//   focused. A window is measured once it is at rest: its animations over and,
+//   after the last input, GTK's caret blink timeout (10 s by default) past.
 // - Memory: PSS of the process tree (its lowest over 10 s) with an empty
 //   history and again after `--entries` copies of ~300 characters each
 //   (copied with xclip, as another application would).
+//   Then again: cleared, and filled with as many other texts (the growth of
+//   the entries alone, once the first copies' one-time set-up is paid).
 // - Burst: `--rounds` rounds of 20 distinct copies 50 ms apart; the entries
 //   each round adds.
 // Prints a table and writes bench/results/idle.json.
@@ -38,6 +43,8 @@ const rounds = numberFlag("--rounds", 5);
 const withPeer = !process.argv.includes("--no-peer");
 const CLOCK_TICKS = Number(execFileSync("getconf", ["CLK_TCK"]).toString().trim());
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// GTK's default gtk-cursor-blink-timeout, and a margin: a caret blinks that long after the last input.
+const CARET_REST_MS = 12_000;
 
 // ---------------------------------------------------------------------------
 // /proc
@@ -172,6 +179,14 @@ async function quillory() {
       if (!(await window.isShown())) await window.show();
       await quiet();
     },
+    async focusSearch() {
+      await window.read(`document.querySelector('[data-testid="search-input"]').focus(); return 1;`);
+      await sleep(CARET_REST_MS);
+    },
+    async blurSearch() {
+      await window.read("document.activeElement?.blur(); return 1;");
+      await sleep(CARET_REST_MS);
+    },
     async hide() {
       const answer = await app.bridge({ cmd: "shell:window.hide", args: {} });
       if (!answer.ok) throw new Error(`hiding the window failed: ${answer.error}`);
@@ -181,19 +196,21 @@ async function quillory() {
     async clear() {
       await window.clearAll();
     },
-    // Copies until the history holds them all; a copy replaced before the app
-    // read it (this happens to every clipboard manager on a busy machine) is
-    // made up for by a further text.
+    // Copies as another application would, 100 ms apart, without asking the
+    // page after each (every WebDriver script leaves garbage in the web process,
+    // which would count as the history's memory); then makes up for any copy
+    // replaced before the app read it (this happens to every clipboard manager
+    // on a busy machine) by further texts, and waits for the last one to land.
     async fill(texts) {
-      const extra = texts.map((t) => `${t} (again)`);
-      for (const text of [...texts, ...extra]) {
-        const before = await window.count();
-        if (before >= texts.length) break;
-        await copyText(app, text);
-        await waitFor(async () => (await window.count()) > before, {
-          timeout: 3000,
-          interval: 20,
-        }).catch(() => {});
+      const pending = [...texts];
+      let extra = 0;
+      while (pending.length > 0) {
+        for (const text of pending.splice(0)) {
+          await copyText(app, text);
+          await sleep(100);
+        }
+        const count = await settledCount(() => window.count());
+        for (let i = count; i < texts.length; i++) pending.push(`${texts[i]} (again ${++extra})`);
       }
     },
     stop: () => app.stop(),
@@ -220,6 +237,9 @@ async function copyq() {
       await cli("show");
       await sleep(2000);
     },
+    // Its window opens on the item list: no text field to focus.
+    async focusSearch() {},
+    async blurSearch() {},
     async hide() {
       await cli("hide");
       await sleep(2000);
@@ -246,13 +266,21 @@ async function measure(start) {
   const app = await start();
   try {
     const result = { name: app.name, idle: {}, burst: [] };
-    await app.show();
     const note = (what, value) => console.error(`${app.name}: ${what} ${JSON.stringify(value)}`);
-    result.idle["shown, empty"] = await idleWindow(app.root);
-    note("shown, empty", result.idle["shown, empty"]);
-    await app.hide();
-    result.idle["hidden, empty"] = await idleWindow(app.root);
-    note("hidden, empty", result.idle["hidden, empty"]);
+    // Shown with the search field focused and with nothing focused, then hidden.
+    const idleRound = async (label) => {
+      await app.show();
+      await app.focusSearch();
+      result.idle[`shown, ${label}, search focused`] = await idleWindow(app.root);
+      note(`shown, ${label}, search focused`, result.idle[`shown, ${label}, search focused`]);
+      await app.blurSearch();
+      result.idle[`shown, ${label}`] = await idleWindow(app.root);
+      note(`shown, ${label}`, result.idle[`shown, ${label}`]);
+      await app.hide();
+      result.idle[`hidden, ${label}`] = await idleWindow(app.root);
+      note(`hidden, ${label}`, result.idle[`hidden, ${label}`]);
+    };
+    await idleRound("empty");
     await app.show();
     const before = await pssFloorKb(app.root);
     await app.fill(Array.from({ length: entryCount }, (_, i) => entryText(i + 1)));
@@ -271,12 +299,20 @@ async function measure(start) {
       ),
     };
     note("PSS", result.pss);
-    result.idle[`shown, ${entryCount} entries`] = await idleWindow(app.root);
-    note("shown, full", result.idle[`shown, ${entryCount} entries`]);
-    await app.hide();
-    result.idle[`hidden, ${entryCount} entries`] = await idleWindow(app.root);
-    note("hidden, full", result.idle[`hidden, ${entryCount} entries`]);
+    await idleRound(`${entryCount} entries`);
+    // Again from an emptied history that has already handled copies: what the
+    // entries themselves cost, apart from what the first copies after start
+    // set up once (code compiled, fonts and caches filled, allocator pools).
     await app.show();
+    await app.clear();
+    const emptied = await pssFloorKb(app.root);
+    await app.fill(Array.from({ length: entryCount }, (_, i) => `${entryText(i + 1)} again`));
+    await app.show();
+    const refilled = await pssFloorKb(app.root);
+    result.pss.emptiedKb = emptied.total;
+    result.pss.refillGrowthKb = refilled.total - emptied.total;
+    result.pss.refillAnonymousGrowthKb = refilled.anonymous - emptied.anonymous;
+    note("PSS refill", { emptiedKb: emptied.total, refilledKb: refilled.total });
     await app.clear();
     for (let r = 1; r <= rounds; r++) {
       const startCount = await app.count();
@@ -298,7 +334,7 @@ results.push(await measure(quillory));
 
 const fmt = (n, digits) => (n === undefined ? "—" : n.toFixed(digits));
 const lines = [];
-const width = 44;
+const width = 66;
 lines.push(`${"".padEnd(width)}${results.map((r) => r.name.padStart(22)).join("")}`);
 for (const scenario of Object.keys(results[0].idle)) {
   const cell = (key, digits) =>
@@ -312,6 +348,9 @@ lines.push(
 );
 lines.push(
   `${`PSS growth 0 -> ${entryCount} entries (MB)`.padEnd(width)}${results.map((r) => (r.pss.growthKb / 1024).toFixed(1).padStart(22)).join("")}`,
+);
+lines.push(
+  `${`PSS growth refilling ${entryCount} after clearing (MB)`.padEnd(width)}${results.map((r) => (r.pss.refillGrowthKb / 1024).toFixed(1).padStart(22)).join("")}`,
 );
 lines.push(
   `${`anonymous memory growth 0 -> ${entryCount} (MB)`.padEnd(width)}${results.map((r) => (r.pss.anonymousGrowthKb / 1024).toFixed(1).padStart(22)).join("")}`,

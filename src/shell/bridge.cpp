@@ -24,24 +24,6 @@ Answer run_command(const commands::Command& command, const json::Value& args) {
   }
 }
 
-std::string escape_line_separators(std::string text) {
-  // U+2028 and U+2029 are E2 80 A8 / E2 80 A9 in UTF-8; in JSON output they can
-  // only stand inside a string, where "\u2028" means the same.
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xE2 &&
-        static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-        (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-      out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 Result<Request> parse_request(std::optional<std::string_view> message_json) {
@@ -83,14 +65,13 @@ void Bridge::handle(std::optional<std::string_view> message_json, Reply reply) c
   async_([command, args = std::move(request->args)] { return run_command(*command, args); }, std::move(reply));
 }
 
-Result<std::string> event_script(std::string_view name, const json::Value& detail) {
+Result<PageEvent> page_event(std::string_view name, const json::Value& detail) {
   bool plain = !name.empty() && std::ranges::all_of(name, [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
            c == '-';
   });
   if (!plain) return fail("Invalid event name " + json::quote(name));
-  return "window.dispatchEvent(new CustomEvent(\"quillory:" + std::string(name) +
-         "\", {detail: " + escape_line_separators(json::write(detail)) + "}));";
+  return PageEvent{"quillory:" + std::string(name), json::write(detail)};
 }
 
 }  // namespace quillory::shell

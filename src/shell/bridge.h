@@ -44,9 +44,17 @@ class Bridge {
   AsyncRunner async_;
 };
 
-// The script that fires window event "quillory:<name>" with `detail`. The
-// detail is written by the JSON writer, with U+2028 and U+2029 escaped, so no
-// text inside it can end the literal. Names are limited to [A-Za-z0-9._-].
-[[nodiscard]] Result<std::string> event_script(std::string_view name, const json::Value& detail);
+// A window event "quillory:<name>" for the page: the arguments of one fixed
+// function (kEventFunction), never a script of its own. Every distinct script
+// stays compiled in the web process's code cache, so a script per copied text
+// grew the page by megabytes over a few hundred copies. Names are limited to
+// [A-Za-z0-9._-]; the detail is written by the JSON writer.
+struct PageEvent {
+  std::string name;    // "quillory:<name>"
+  std::string detail;  // JSON
+};
+inline constexpr std::string_view kEventFunction =
+    "window.dispatchEvent(new CustomEvent(name, {detail: JSON.parse(detail)}));";
+[[nodiscard]] Result<PageEvent> page_event(std::string_view name, const json::Value& detail);
 
 }  // namespace quillory::shell

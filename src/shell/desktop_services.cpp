@@ -1,5 +1,5 @@
-// The desktop's services on the bridge: clipboard, global shortcuts and
-// launch at login.
+// The desktop's services on the bridge: clipboard, the session's lock, global
+// shortcuts and launch at login.
 #include <memory>
 
 #include "shell/services.h"
@@ -33,6 +33,21 @@ void add_desktop_services(ServiceTable& table, const Services& services) {
                 Result<void> written = clipboard->write_text(args.string("text"));
                 reply(written ? Answer::value(nullptr) : Answer::error(written.error()));
               });
+  }
+
+  if (SessionLockWatch* lock = services.session_lock) {
+    // Followed from the page's first ask, so the desktop's buses stay off the start path.
+    EventSink* events = services.events;
+    auto started = std::make_shared<bool>(false);
+    table.add("shell:session.locked", {}, [=](const commands::Args&, Reply reply) {
+      if (!*started) {
+        *started = true;
+        lock->watch([events](bool locked) {
+          if (events != nullptr) events->emit("session-lock", json::Object{{"locked", locked}});
+        });
+      }
+      reply(Answer::value(lock->locked()));
+    });
   }
 
   if (services.shortcuts != nullptr) {

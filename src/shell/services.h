@@ -16,6 +16,7 @@
 #include "shell/clipboard.h"
 #include "shell/reply.h"
 #include "shell/save_file.h"
+#include "shell/session_lock.h"
 #include "shell/shortcut.h"
 
 namespace quillory::shell {
@@ -59,6 +60,7 @@ struct Services {
   ShortcutService* shortcuts = nullptr;
   AutostartService* autostart = nullptr;
   SaveDialog* save_dialog = nullptr;
+  SessionLockWatch* session_lock = nullptr;
   EventSink* events = nullptr;  // where shortcut presses go
   // "shell:ready", called by the page once its first script ran.
   std::function<void()> ready;

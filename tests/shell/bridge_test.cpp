@@ -294,18 +294,18 @@ TEST_F(BridgeTest, StartupServicePassesTheStage) {
   EXPECT_EQ(stages_, std::vector<std::string>{"first-paint"});
 }
 
-TEST(EventScript, DetailIsWrittenAsJson) {
-  json::Value detail = json::Object{{"text", "\"});alert(1);//</script>\xe2\x80\xa8\xe2\x80\xa9\n"}, {"n", 2}};
-  EXPECT_EQ(
-      event_script("shortcut", detail).value(),
-      R"(window.dispatchEvent(new CustomEvent("quillory:shortcut", {detail: {"text":"\"});alert(1);//</script>\u2028\u2029\n","n":2}}));)");
-  EXPECT_EQ(event_script("clipboard.changed", nullptr).value(),
-            R"(window.dispatchEvent(new CustomEvent("quillory:clipboard.changed", {detail: null}));)");
+TEST(PageEvent, DetailIsWrittenAsJson) {
+  json::Value detail = json::Object{{"text", "\"});alert(1);//</script>\xe2\x80\xa8\n"}, {"n", 2}};
+  Result<PageEvent> event = page_event("shortcut", detail);
+  ASSERT_TRUE(event.has_value());
+  EXPECT_EQ(event->name, "quillory:shortcut");
+  EXPECT_EQ(event->detail, "{\"text\":\"\\\"});alert(1);//</script>\xe2\x80\xa8\\n\",\"n\":2}");
+  EXPECT_EQ(page_event("clipboard.changed", nullptr).value().detail, "null");
 }
 
-TEST(EventScript, NamesAreRestricted) {
+TEST(PageEvent, NamesAreRestricted) {
   for (const char* name : {"", "a\"b", "a b", "x\");alert(1)//", "ünicode"}) {
-    EXPECT_FALSE(event_script(name, nullptr).has_value()) << name;
+    EXPECT_FALSE(page_event(name, nullptr).has_value()) << name;
   }
 }
 

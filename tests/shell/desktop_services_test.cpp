@@ -50,6 +50,18 @@ class Switch final : public AutostartService {
   }
 };
 
+class Lock final : public SessionLockWatch {
+ public:
+  int watches = 0;
+  bool now = false;
+  Changed changed;
+  void watch(Changed on_change) override {
+    ++watches;
+    changed = std::move(on_change);
+  }
+  bool locked() const override { return now; }
+};
+
 class Events final : public EventSink {
  public:
   std::vector<std::string> seen;
@@ -74,10 +86,15 @@ class DesktopServices : public ::testing::Test {
   MemoryClipboard clipboard_;
   OneGrab grab_;
   Switch autostart_;
+  Lock lock_;
   Events events_;
   commands::CommandTable commands_;
-  ServiceTable services_ = make_service_table(
-      {.clipboard = &clipboard_, .shortcuts = &grab_, .autostart = &autostart_, .events = &events_, .ready = {}});
+  ServiceTable services_ = make_service_table({.clipboard = &clipboard_,
+                                               .shortcuts = &grab_,
+                                               .autostart = &autostart_,
+                                               .session_lock = &lock_,
+                                               .events = &events_,
+                                               .ready = {}});
   Bridge bridge_{commands_, services_, [](std::function<Answer()>, Reply) {}};
 };
 
@@ -105,6 +122,19 @@ TEST_F(DesktopServices, ClipboardChangesReachThePageAsRead) {
                               R"(clipboard-changed {})",
                               R"(clipboard-changed {"text":"second"})",
                           }));
+}
+
+TEST_F(DesktopServices, TheSessionLockIsFollowedFromThePagesFirstAsk) {
+  EXPECT_EQ(lock_.watches, 0);
+  expect(call(R"({"cmd":"shell:session.locked"})"), true, "false");
+  lock_.now = true;
+  expect(call(R"({"cmd":"shell:session.locked"})"), true, "true");
+  EXPECT_EQ(lock_.watches, 1);
+  ASSERT_TRUE(lock_.changed);
+  lock_.changed(true);
+  lock_.changed(false);
+  EXPECT_EQ(events_.seen,
+            (std::vector<std::string>{R"(session-lock {"locked":true})", R"(session-lock {"locked":false})"}));
 }
 
 TEST_F(DesktopServices, ShortcutPressesReachThePage) {

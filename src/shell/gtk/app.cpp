@@ -14,15 +14,18 @@
 
 #include "core/commands/commands.h"
 #include "core/commands/platform.h"
+#include "core/detect/detect.h"
 #include "shell/assets.h"
 #include "shell/bridge.h"
 #include "shell/gtk/bridge_transport.h"
+#include "shell/gtk/caret_blink.h"
 #include "shell/gtk/clipboard.h"
 #include "shell/gtk/environment.h"
 #include "shell/gtk/frontmost_app.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
 #include "shell/gtk/save_dialog.h"
+#include "shell/gtk/session_lock.h"
 #include "shell/gtk/shortcut.h"
 #include "shell/gtk/tray.h"
 #include "shell/gtk/view_events.h"
@@ -115,6 +118,7 @@ int run_app(const AppOptions& options) {
   gtk::MainWindow main_window(window);
   gtk::GioOpener opener(levers, restored);
   gtk::GtkClipboardService clipboard;
+  gtk::DbusSessionLock session_lock;
   gtk::KeybinderShortcuts shortcuts([&main_window](std::uint32_t time) { main_window.note_user_time(time); });
   XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
   gtk::ViewEvents events;
@@ -158,6 +162,7 @@ int run_app(const AppOptions& options) {
       .shortcuts = &shortcuts,
       .autostart = &autostart,
       .save_dialog = &save_dialog,
+      .session_lock = &session_lock,
       .events = &events,
       // Each load of the page reports once (again after a web process restart).
       .ready =
@@ -165,9 +170,15 @@ int run_app(const AppOptions& options) {
             if (trace) trace_mark("ready");
           },
       .startup_stage =
-          [trace, &deferred](std::string_view stage) {
+          [trace, &deferred, &pool](std::string_view stage) {
             if (trace) trace_mark(stage);
-            if (stage == "first-paint") deferred.run_now();
+            if (stage == "first-paint") {
+              deferred.run_now();
+              // The detectors build their tables (the secret scanner's database,
+              // the patterns) on first use: built here, on a worker, once the
+              // window shows, they do not delay the first copy.
+              pool.submit([] { (void)detect::detect_content("Quillory"); });
+            }
           },
   });
   Bridge bridge(command_table, services, gtk::main_loop_runner(pool));
@@ -178,6 +189,7 @@ int run_app(const AppOptions& options) {
       {.automation = options.automation, .trace_startup = trace, .console_to_stdout = env_flag("QUILLORY_WEB_CONSOLE")},
       manager);
   gtk::install_navigation_policy(view, opener);
+  gtk::CaretBlink caret_blink(GTK_WIDGET(view));
   events.attach(view);
 
   // Closing the window, or the page or WebDriver closing the view, ends the app.

@@ -76,10 +76,16 @@ AsyncRunner main_loop_runner(WorkerPool& pool) {
 }
 
 void PageEvents::emit(std::string_view name, const json::Value& detail) {
-  Result<std::string> script = event_script(name, detail);
-  if (!script) return;
-  webkit_web_view_evaluate_javascript(view_, script->c_str(), static_cast<gssize>(script->size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  Result<PageEvent> event = page_event(name, detail);
+  // GVariant strings must be UTF-8; the JSON writer's output is, unless a text was not.
+  if (!event || !g_utf8_validate(event->detail.data(), static_cast<gssize>(event->detail.size()), nullptr)) return;
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "name", "s", event->name.c_str());
+  g_variant_dict_insert(&arguments, "detail", "s", event->detail.c_str());
+  webkit_web_view_call_async_javascript_function(
+      view_, kEventFunction.data(), static_cast<gssize>(kEventFunction.size()), g_variant_dict_end(&arguments), nullptr,
+      nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace quillory::shell::gtk

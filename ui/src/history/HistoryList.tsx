@@ -32,6 +32,36 @@ export function visibleRange(
 }
 
 /**
+ * A row's texts use fonts the empty window does not (the monospace preview, the
+ * small bold badge), and finding them costs the first row's layout tens of
+ * milliseconds. A hidden sample, drawn once the window has painted, pays that
+ * before the first copy.
+ */
+function RowFontSample() {
+  return (
+    <div aria-hidden className="invisible absolute" data-testid="row-font-sample">
+      <span className="text-[10px] font-semibold">A</span>
+      <span className="font-mono text-xs">a</span>
+      <span className="text-[10px]">a</span>
+    </div>
+  );
+}
+
+/** True from the frame after the first paint to the frame after that, then never again. */
+function useRowFontSampling(): boolean {
+  const [phase, setPhase] = useState<"waiting" | "sampling" | "done">("waiting");
+  useEffect(() => {
+    if (phase === "done") return;
+    // Two frames: the first paint goes out without the sample, the sample's layout with the next.
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => setPhase(phase === "waiting" ? "sampling" : "done"));
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [phase]);
+  return phase === "sampling";
+}
+
+/**
  * The history rows, windowed: only the rows in view (and a few around them) are
  * in the document, which keeps a 1000-entry history as cheap as a short one.
  */
@@ -46,6 +76,7 @@ export function HistoryList({
 }: HistoryListProps) {
   const rowHeight = compact ? COMPACT_ROW_HEIGHT : ROW_HEIGHT;
   const scroller = useRef<HTMLDivElement>(null);
+  const sampling = useRowFontSampling();
   const [scrollTop, setScrollTop] = useState(0);
   const [viewport, setViewport] = useState(FALLBACK_VIEWPORT);
 
@@ -123,6 +154,7 @@ export function HistoryList({
       className="relative isolate min-h-0 flex-1 overflow-y-auto"
       onScroll={(e) => setScrollTop(e.currentTarget.scrollTop)}
     >
+      {sampling && <RowFontSample />}
       {rows.length === 0 ? (
         <div
           data-testid="history-empty"

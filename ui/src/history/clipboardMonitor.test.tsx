@@ -9,7 +9,7 @@ import {
   usablePeriod,
   useClipboardMonitor,
 } from "./useClipboardMonitor";
-import { CLIPBOARD_CHANGED_EVENT, type ClipboardChange } from "../lib/native";
+import { CLIPBOARD_CHANGED_EVENT, SESSION_LOCK_EVENT, type ClipboardChange } from "../lib/native";
 import { HistoryProvider, useHistory } from "../stores/HistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
 import {
@@ -254,9 +254,10 @@ describe("useClipboardMonitor", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  function renderMonitor(period: number, watching = false) {
+  function renderMonitor(period: number, watching = false, lockedAtStart = false) {
     const native = fakeNative({ detect_content: (args) => textDetection(String(args.content)) });
     if (watching) native.handlers["shell:clipboard.watching"] = () => true;
+    native.handlers["shell:session.locked"] = () => lockedAtStart;
     native.clipboard = { text: "at start", concealed: false };
     const wrapper = ({ children }: { children: ReactNode }) => (
       <HistoryProvider>{children}</HistoryProvider>
@@ -335,6 +336,31 @@ describe("useClipboardMonitor", () => {
     await flushPromises();
     expect(native.callsOf("detect_content").map((a) => a.content)).not.toContain("after");
   });
+
+  // With reports the poll backs off: after the read on unlocking, the next comes 1000 ms later.
+  it.each<[string, boolean, boolean, number]>([
+    ["locked at start, as the shell answers", true, false, 2],
+    ["locked later, as the shell reports", false, true, 1],
+  ])(
+    "%s: the poll rests while locked; unlocking reads at once and resumes",
+    async (_, atStart, watching, readsIn1s) => {
+      const { native } = renderMonitor(500, watching, atStart);
+      const lock = (locked: boolean) =>
+        act(async () => {
+          window.dispatchEvent(new CustomEvent(SESSION_LOCK_EVENT, { detail: { locked } }));
+          await flushPromises();
+        });
+      await act(() => flushPromises());
+      if (!atStart) await lock(true);
+      const whileLocked = reads(native);
+      await act(() => vi.advanceTimersByTimeAsync(120_000));
+      expect(reads(native)).toBe(whileLocked);
+      await lock(false);
+      expect(reads(native)).toBe(whileLocked + 1);
+      await act(() => vi.advanceTimersByTimeAsync(1000));
+      expect(reads(native)).toBe(whileLocked + 1 + readsIn1s);
+    },
+  );
 
   it.each([
     [500, 500],

@@ -1,5 +1,5 @@
-import { useEffect, useRef } from "react";
-import { clipboard } from "../lib/native";
+import { useEffect, useRef, useState } from "react";
+import { clipboard, session } from "../lib/native";
 import type { ClipboardEntry } from "../stores/history";
 import { createClipboardPoller, type Poller } from "./clipboardMonitor";
 
@@ -36,7 +36,8 @@ export function nextPollDelay(
  * Watches the clipboard while mounted: every change the shell reports is handled
  * at once, in order; a poll runs at once and then on a timer (every period, or
  * backing off while the shell reports changes). A new period restarts the poll.
- * The last-seen text lives as long as the hook.
+ * While the session is locked nobody can copy, so the poll rests; unlocking
+ * polls at once and restarts it. The last-seen text lives as long as the hook.
  */
 export function useClipboardMonitor(
   periodMs: number,
@@ -51,6 +52,24 @@ export function useClipboardMonitor(
   const poller = pollerRef.current;
   const period = usablePeriod(periodMs);
   const watching = useRef(false);
+  const [locked, setLocked] = useState(false);
+
+  useEffect(() => {
+    let live = true;
+    const stopListening = session.onLockChanged((now) => {
+      if (live) setLocked(now);
+    });
+    session.locked().then(
+      (now) => {
+        if (live) setLocked(now);
+      },
+      () => {},
+    );
+    return () => {
+      live = false;
+      stopListening();
+    };
+  }, []);
 
   useEffect(() => {
     const stopListening = clipboard.onChanged((change) => void poller.handleChange(change));
@@ -68,6 +87,7 @@ export function useClipboardMonitor(
   }, [poller]);
 
   useEffect(() => {
+    if (locked) return;
     let stopped = false;
     let timer: number | undefined;
     let delay = period;
@@ -82,7 +102,7 @@ export function useClipboardMonitor(
       stopped = true;
       window.clearTimeout(timer);
     };
-  }, [poller, period]);
+  }, [poller, period, locked]);
 
   return poller;
 }

@@ -258,6 +258,23 @@ export const clipboard = {
   },
 };
 
+export const SESSION_LOCK_EVENT = "quillory:session-lock";
+
+/** The desktop session's lock, as the desktop reports it (never locked where it cannot tell). */
+export const session = {
+  /** Whether the session is locked now; the shell starts following the lock on the first ask. */
+  locked: async (): Promise<boolean> => (await invoke<unknown>("shell:session.locked")) === true,
+  /** Calls handler with each change of the lock; returns the unsubscribe. */
+  onLockChanged: (handler: (locked: boolean) => void): (() => void) => {
+    const listener = (event: Event) => {
+      const detail = (event as CustomEvent).detail as { locked?: unknown } | null;
+      handler(detail?.locked === true);
+    };
+    window.addEventListener(SESSION_LOCK_EVENT, listener);
+    return () => window.removeEventListener(SESSION_LOCK_EVENT, listener);
+  },
+};
+
 export const appWindow = {
   show: async (): Promise<void> => {
     await invoke("shell:window.show");
