@@ -23,14 +23,14 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { clipboard } from "../lib/native";
-import { useLatestJob } from "../lib/useLatestJob";
-import { Superseded } from "../lib/workerRunner";
+import { useLatestJobOutcome } from "../lib/useLatestJob";
 import {
   filterCategories,
   toolCategories,
   type CategoryIcon,
   type DevTool,
 } from "./toolCategories";
+import type { ToolJob } from "./runTool";
 import { createToolRunner } from "./toolRunner";
 
 export const COPIED_MS = 2000;
@@ -62,9 +62,6 @@ export interface DevToolsProps {
   content: string;
   onResult: (result: string) => void;
 }
-
-export const messageOf = (reason: unknown): string =>
-  reason instanceof Error ? reason.message : String(reason);
 
 /** A result box's "Copy" button: "Copied" for two seconds once the clipboard took the text. */
 export function CopyButton({ text, testId }: { text: string; testId: string }) {
@@ -188,12 +185,15 @@ interface ChainedInput {
 export function DevTools({ content, onResult }: DevToolsProps) {
   const [categoryId, setCategoryId] = useState("json");
   const [search, setSearch] = useState("");
-  const [result, setResult] = useState("");
-  const [error, setError] = useState("");
-  const [running, setRunning] = useState<DevTool | null>(null);
   const [lastTool, setLastTool] = useState<DevTool | null>(null);
   const [chained, setChained] = useState<ChainedInput | null>(null);
-  const runJob = useLatestJob(createToolRunner);
+  const {
+    result,
+    error,
+    running,
+    run: runJob,
+    clearResult,
+  } = useLatestJobOutcome<ToolJob, DevTool>(createToolRunner);
 
   // Choosing another entry leaves the chain: the tools work on the new selection.
   const chain = chained !== null && chained.base === content ? chained : null;
@@ -205,24 +205,14 @@ export function DevTools({ content, onResult }: DevToolsProps) {
 
   // Runs go to a worker; a click while one runs supersedes it, so the last tool clicked wins.
   async function run(tool: DevTool) {
-    setError("");
-    setResult("");
-    setRunning(tool);
     setLastTool(tool);
-    try {
-      const output = await runJob({ toolId: tool.id, input });
-      setResult(output);
-      onResult(output);
-    } catch (e) {
-      if (e instanceof Superseded) return;
-      setError(messageOf(e));
-    }
-    setRunning(null);
+    const output = await runJob({ toolId: tool.id, input }, tool);
+    if (output !== null) onResult(output);
   }
 
   function useAsInput() {
     setChained({ text: result, from: lastTool?.name ?? "", base: content });
-    setResult("");
+    clearResult();
   }
 
   return (

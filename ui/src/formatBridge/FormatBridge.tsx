@@ -8,9 +8,9 @@ import {
   Table,
   type LucideIcon,
 } from "lucide-react";
-import { messageOf, ResultBox, RunningBox } from "../devtools";
-import { useLatestJob } from "../lib/useLatestJob";
-import { createWorkerRunner, Superseded } from "../lib/workerRunner";
+import { ResultBox, RunningBox } from "../devtools";
+import { useLatestJobOutcome } from "../lib/useLatestJob";
+import { createWorkerRunner } from "../lib/workerRunner";
 import {
   convertJob,
   detectFormat,
@@ -47,27 +47,16 @@ export interface FormatBridgeProps {
 /** The drawer's format bridge: the content's detected format and a conversion to any other. */
 export function FormatBridge({ content, onResult }: FormatBridgeProps) {
   const [target, setTarget] = useState<FormatId | null>(null);
-  const [result, setResult] = useState("");
-  const [error, setError] = useState("");
-  const [running, setRunning] = useState(false);
   const detected = useMemo(() => detectFormat(content), [content]);
-  const runJob = useLatestJob(createConverter);
+  const { result, error, running, run } = useLatestJobOutcome<ConvertJob, FormatId>(
+    createConverter,
+  );
 
   // A newer conversion supersedes the one in flight: the last target clicked wins.
   async function convert(to: FormatId) {
-    setError("");
-    setResult("");
     setTarget(to);
-    setRunning(true);
-    try {
-      const output = await runJob({ content, detected, target: to });
-      setResult(output);
-      onResult?.(output);
-    } catch (e) {
-      if (e instanceof Superseded) return;
-      setError(messageOf(e));
-    }
-    setRunning(false);
+    const output = await run({ content, detected, target: to }, to);
+    if (output !== null) onResult?.(output);
   }
 
   return (
@@ -117,10 +106,7 @@ export function FormatBridge({ content, onResult }: FormatBridgeProps) {
       </div>
 
       {running ? (
-        <RunningBox
-          label={`Converting to ${(target ?? "").toUpperCase()}…`}
-          testId="format-running"
-        />
+        <RunningBox label={`Converting to ${running.toUpperCase()}…`} testId="format-running" />
       ) : (
         <ResultBox
           heading={`Converted to ${(target ?? "").toUpperCase()}`}

@@ -152,3 +152,7 @@ export function createWorkerRunner<J>(
     },
   };
 }
+
+/** What a failed job shows: its error's message, or the value it was rejected with. */
+export const messageOf = (reason: unknown): string =>
+  reason instanceof Error ? reason.message : String(reason);
