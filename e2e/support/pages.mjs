@@ -1,6 +1,7 @@
 // Page objects of the main window and its overlays: what a user sees and
 // does, addressed through the UI's data-testid attributes.
 import { By, Key } from "selenium-webdriver";
+import { copyText } from "./clipboard.mjs";
 import { windowGeometry } from "./x11.mjs";
 import { START_TIMEOUT, waitFor } from "./wait.mjs";
 
@@ -115,6 +116,14 @@ export class MainWindow extends View {
     } catch {
       throw new Error(`the history shows ${last} rows, not ${count}`);
     }
+  }
+
+  // Copies in another application and waits for the entry to be listed; its row.
+  async copyAndWaitForEntry(text) {
+    const before = await this.count();
+    await copyText(this.app, text);
+    await this.waitForCount(before + 1);
+    return (await this.rows())[0];
   }
 
   // The first drawn row that `match` accepts.

@@ -7,7 +7,6 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { By, launchApp } from "../support/app.mjs";
-import { copyText } from "../support/clipboard.mjs";
 import { MainWindow, tid } from "../support/pages.mjs";
 import { waitFor } from "../support/wait.mjs";
 
@@ -30,12 +29,6 @@ after(async () => {
   if (folder) rmSync(folder, { recursive: true, force: true });
 });
 
-async function copyAndWaitForEntry(text) {
-  const before = await window.count();
-  await copyText(app, text);
-  await window.waitForCount(before + 1);
-}
-
 // The save dialog is a GTK window of the app; a user types the place and presses Enter.
 async function saveThroughDialog(target) {
   const dialog = await waitFor(
@@ -50,8 +43,8 @@ async function saveThroughDialog(target) {
 }
 
 test("a JSON backup saved through the dialog restores the history, the secret masked", async () => {
-  await copyAndWaitForEntry(TRICKY);
-  await copyAndWaitForEntry(TOKEN);
+  await window.copyAndWaitForEntry(TRICKY);
+  await window.copyAndWaitForEntry(TOKEN);
 
   await window.toggleToolDrawerByKeys();
   const drawer = window.toolDrawer();

@@ -6,7 +6,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { By } from "selenium-webdriver";
 import { launchApp } from "../support/app.mjs";
-import { copyText, waitForClipboard } from "../support/clipboard.mjs";
+import { waitForClipboard } from "../support/clipboard.mjs";
 import { MainWindow, tid } from "../support/pages.mjs";
 import { waitFor } from "../support/wait.mjs";
 
@@ -17,13 +17,6 @@ const TYPESCRIPT = "interface Root {\n  name: string;\n  tags: string[];\n}";
 
 let app;
 let window;
-
-async function copyAndWaitForEntry(text) {
-  const before = await window.count();
-  await copyText(app, text);
-  await window.waitForCount(before + 1);
-  return (await window.rows())[0];
-}
 
 // The text of a result box once it holds `expected` (or whatever it settles on).
 async function waitForText(testId, expected) {
@@ -55,7 +48,7 @@ describe("the developer tools", () => {
   let json;
 
   before(async () => {
-    json = await copyAndWaitForEntry(JSON_TEXT);
+    json = await window.copyAndWaitForEntry(JSON_TEXT);
     await window.selectRow(json.id);
   });
 
@@ -92,8 +85,8 @@ describe("the developer tools", () => {
 
 describe("Compare Items", () => {
   test("two copied texts show the lines added, removed and unchanged", async () => {
-    const first = await copyAndWaitForEntry("alpha\nbeta\ngamma");
-    const second = await copyAndWaitForEntry("alpha\ngamma\ndelta");
+    const first = await window.copyAndWaitForEntry("alpha\nbeta\ngamma");
+    const second = await window.copyAndWaitForEntry("alpha\ngamma\ndelta");
     await window.click("header-compare");
     await waitForText("diff-empty", "Select two items to compare");
     await chooseEntry("diff-first", first.id);
@@ -121,7 +114,7 @@ describe("a tool on a 1 MB entry", () => {
   const DECIMAL = BigInt("0x" + DIGITS).toString();
 
   test("works beside the window: the tool search answers while it runs, then the result arrives", async () => {
-    const entry = await copyAndWaitForEntry(ENTRY);
+    const entry = await window.copyAndWaitForEntry(ENTRY);
     await window.selectRow(entry.id);
     await window.toggleToolDrawerByKeys();
     await window.toolDrawer().choose("devtools");

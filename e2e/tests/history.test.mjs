@@ -22,14 +22,6 @@ const FORMATTED_JSON = '{\n  "age": 36,\n  "name": "Ada"\n}';
 let app;
 let window;
 
-// Copies in another application and waits for the entry to be listed.
-async function copyAndWaitForEntry(text) {
-  const before = await window.count();
-  await copyText(app, text);
-  await window.waitForCount(before + 1);
-  return (await window.rows())[0];
-}
-
 before(async () => {
   app = await launchApp();
   window = new MainWindow(app);
@@ -61,9 +53,9 @@ describe("copying in other applications", () => {
     assert.deepEqual(await endlessAnimations(), []);
     assert.equal(await window.textOf("history-empty"), "Your clipboard history will appear here");
 
-    await copyAndWaitForEntry(PROSE);
-    await copyAndWaitForEntry(ADDRESS);
-    await copyAndWaitForEntry(JSON_TEXT);
+    await window.copyAndWaitForEntry(PROSE);
+    await window.copyAndWaitForEntry(ADDRESS);
+    await window.copyAndWaitForEntry(JSON_TEXT);
 
     const rows = await window.rows();
     assert.deepEqual(
@@ -108,7 +100,7 @@ describe("a copied secret", () => {
   let secret;
 
   before(async () => {
-    secret = await copyAndWaitForEntry(TOKEN);
+    secret = await window.copyAndWaitForEntry(TOKEN);
   });
 
   test("is listed masked with SECRET and its clear text is nowhere in the page", async () => {
@@ -169,7 +161,7 @@ describe("a copied secret", () => {
     const BEFORE = "the clipboard before the secret";
 
     before(async () => {
-      await copyAndWaitForEntry(BEFORE);
+      await window.copyAndWaitForEntry(BEFORE);
       slack = await startOtherApp(app, "Slack");
     });
     after(async () => {

@@ -5,7 +5,6 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { launchApp } from "../support/app.mjs";
-import { copyText } from "../support/clipboard.mjs";
 import { Key, MainWindow } from "../support/pages.mjs";
 import { startStandIn, stopAndHoldPort } from "../support/modelServer.mjs";
 import { waitFor } from "../support/wait.mjs";
@@ -31,12 +30,6 @@ async function restartModelServer() {
   await shutPort?.close();
   shutPort = null;
   server = await startStandIn();
-}
-
-async function copyAndWaitForEntry(text) {
-  const before = await window.count();
-  await copyText(app, text);
-  await window.waitForCount(before + 1);
 }
 
 // The settings record is stored just after the change is drawn: wait for it.
@@ -150,7 +143,7 @@ describe("the settings dialog", () => {
 
   test("History Size at 100 trims a longer history at once", async () => {
     const notes = Array.from({ length: 105 }, (_, i) => `note ${String(i + 1).padStart(3, "0")}`);
-    for (const note of notes) await copyAndWaitForEntry(note);
+    for (const note of notes) await window.copyAndWaitForEntry(note);
     assert.equal(await window.footerCount(), "105 items");
 
     const settings = await window.openSettings();
@@ -172,7 +165,7 @@ describe("the settings dialog", () => {
   });
 
   test("Clear All History on the Privacy page empties the history", async () => {
-    if ((await window.count()) === 0) await copyAndWaitForEntry("something to clear");
+    if ((await window.count()) === 0) await window.copyAndWaitForEntry("something to clear");
     const settings = await window.openSettings();
     await settings.goTo("privacy");
     await settings.click("settings-clear-history");
@@ -194,7 +187,7 @@ describe("the settings dialog", () => {
 
 describe("the Power Tools drawer and the AI panel", () => {
   before(async () => {
-    await copyAndWaitForEntry(DRAFT);
+    await window.copyAndWaitForEntry(DRAFT);
     const [row] = await window.rows();
     await window.selectRow(row.id);
   });
