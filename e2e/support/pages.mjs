@@ -126,6 +126,19 @@ export class MainWindow extends View {
     return (await this.rows())[0];
   }
 
+  // The toggle shortcut's keys act once the desktop has granted them, a moment
+  // after the footer names them.
+  async waitForShortcut() {
+    await waitFor(
+      async () =>
+        (await this.read(
+          "return q(arguments[0])?.dataset.registered ?? '';",
+          tid("footer-shortcut"),
+        )) !== "",
+      { message: "the toggle shortcut to be registered" },
+    );
+  }
+
   // The first drawn row that `match` accepts.
   async waitForRow(match, message = "a matching row") {
     return waitFor(async () => (await this.rows()).find(match), { message });

@@ -78,6 +78,7 @@ before(async () => {
   app = await launchApp();
   window = new MainWindow(app);
   await window.waitUntilReady();
+  await window.waitForShortcut();
 });
 after(async () => {
   await app?.stop();
@@ -145,6 +146,7 @@ describe("the global shortcut on Linux", () => {
     await app.relaunch();
     window = new MainWindow(app);
     await window.waitUntilReady();
+    await window.waitForShortcut();
     assert.equal(await window.textOf("footer-shortcut"), "Ctrl+Shift+K toggle");
     await toggles("ctrl+shift+k");
   });
@@ -158,6 +160,7 @@ test("a setting stored by an earlier version as Ctrl+Shift+V is read as Ctrl+Alt
   await app.relaunch();
   window = new MainWindow(app);
   await window.waitUntilReady();
+  await window.waitForShortcut();
   assert.equal(await window.textOf("footer-shortcut"), "Ctrl+Alt+V toggle");
   await toggles("ctrl+alt+v");
   await leavesWindowAlone("ctrl+shift+v", "ctrl+alt+v");

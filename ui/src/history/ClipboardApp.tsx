@@ -294,7 +294,9 @@ export function ClipboardApp() {
           >
             <span data-testid="footer-count">{rows.length} items</span>
             {` • ${primaryKeyLabel("T")} tools • `}
-            <span data-testid="footer-shortcut">{`${formatAccelerator(settings.globalShortcut)} toggle`}</span>
+            <span data-testid="footer-shortcut" data-registered={globalShortcut.registered ?? ""}>
+              {`${formatAccelerator(settings.globalShortcut)} toggle`}
+            </span>
           </footer>
         </aside>
         {settings.showPreview && (
