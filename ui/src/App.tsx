@@ -3,16 +3,22 @@ import { ThemeProvider } from "./stores/ThemeProvider";
 import { SettingsProvider } from "./stores/SettingsProvider";
 import { HistoryProvider } from "./stores/HistoryProvider";
 import { ClipboardApp } from "./history";
+import { ModelAvailabilityProvider } from "./ai";
 
-/** Root of the UI: stores nest theme, then settings, then history, around the main window. */
+/**
+ * Root of the UI: stores nest theme, then settings, then the model probe, then
+ * history, around the main window.
+ */
 export function App() {
   return (
     <ErrorBoundary>
       <ThemeProvider>
         <SettingsProvider>
-          <HistoryProvider>
-            <ClipboardApp />
-          </HistoryProvider>
+          <ModelAvailabilityProvider>
+            <HistoryProvider>
+              <ClipboardApp />
+            </HistoryProvider>
+          </ModelAvailabilityProvider>
         </SettingsProvider>
       </ThemeProvider>
     </ErrorBoundary>

@@ -4,6 +4,7 @@ import { lazyView } from "../lib/lazyView";
 import type { AISettingsProps } from "./AISettings";
 
 export { useAI, type AIClient } from "./useAI";
+export { ModelAvailabilityProvider } from "./modelAvailability";
 /** A page of the settings window, which loads it as the window mounts. */
 export const AISettings = lazyView<AISettingsProps>(() =>
   import("./AISettings").then((m) => m.AISettings),

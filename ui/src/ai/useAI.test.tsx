@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
 import { AI_NOT_AVAILABLE, AI_PROCESS_FAILED, AI_TURNED_OFF, useAI } from "./useAI";
+import { ModelAvailabilityProvider } from "./modelAvailability";
 import { SettingsProvider } from "../stores/SettingsProvider";
 import { defaultSettings, SETTINGS_STORAGE_KEY } from "../stores/settings";
 import { deferred, fakeNative, flushPromises, type FakeNative } from "../test/fakeNative";
@@ -159,6 +160,30 @@ describe("useAI", () => {
       hook.unmount();
       await vi.advanceTimersByTimeAsync(60_000);
       expect(count(native, "ai_check_available")).toBe(3);
+    });
+
+    it("is one probe for every client inside the provider, and a user's check reaches them all", async () => {
+      let up = false;
+      const native = fakeNative({ ai_check_available: () => up });
+      const { result } = renderHook(() => [useAI(), useAI(), useAI()], {
+        wrapper: ({ children }) => (
+          <ModelAvailabilityProvider>{children}</ModelAvailabilityProvider>
+        ),
+      });
+      await act(() => flushPromises());
+      expect(count(native, "ai_check_available")).toBe(1);
+      await act(() => vi.advanceTimersByTimeAsync(60_000));
+      expect(count(native, "ai_check_available")).toBe(3);
+
+      up = true;
+      await act(async () => {
+        await expect(result.current[2].checkAvailability()).resolves.toBe(true);
+      });
+      expect(result.current.map((client) => client.isAvailable)).toEqual([true, true, true]);
+      await act(async () => {
+        await expect(result.current[0].summarize("text", "text")).resolves.toBeNull();
+      });
+      expect(count(native, "ai_summarize")).toBe(1);
     });
   });
 });

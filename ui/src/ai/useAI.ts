@@ -1,10 +1,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { commands } from "../lib/native";
-import { useShownInterval } from "../lib/useShownInterval";
 import type { ClipboardEntry } from "../stores/history";
 import { useSettingsIfProvided } from "../stores/SettingsProvider";
+import { useModelAvailability, useSharedModelAvailability } from "./modelAvailability";
 
-export const AI_CHECK_PERIOD_MS = 30_000;
 export const AI_NOT_AVAILABLE = "AI is not available. Make sure Ollama is running.";
 export const AI_PROCESS_FAILED = "Failed to process with AI";
 export const AI_TURNED_OFF = "AI features are turned off in Settings → AI";
@@ -24,46 +23,24 @@ export interface AIClient {
 
 /**
  * The UI's client of the local model. Each user holds its own instance, with its
- * own flags and its own availability probe (at once, then every 30 s while the
- * window is shown). With "Enable AI Features" off it sends nothing at all and
- * reports itself unavailable.
+ * own loading flag. Whether the model answers comes from the window's shared
+ * probe (`ModelAvailabilityProvider`), or outside one from a probe of its own
+ * (at once, then every 30 s while the window is shown). With "Enable AI
+ * Features" off it sends nothing at all and reports itself unavailable.
  */
 export function useAI(): AIClient {
   const enabled = useSettingsIfProvided()?.settings.aiEnabled ?? true;
-  const [isAvailable, setAvailable] = useState(false);
+  const shared = useSharedModelAvailability();
+  const own = useModelAvailability(enabled, shared === null);
+  const { isAvailable, availableNow, checkAvailability } = shared ?? own;
   const [running, setRunning] = useState(0);
-  // Read by the calls, which must see an answer that arrived after their render.
-  const available = useRef(false);
   const mounted = useRef(true);
-
-  const checkAvailability = useCallback(async () => {
-    if (!enabled) {
-      available.current = false;
-      if (mounted.current) setAvailable(false);
-      return false;
-    }
-    let answer = false;
-    try {
-      answer = (await commands.aiCheckAvailable()) === true;
-    } catch {
-      answer = false;
-    }
-    available.current = answer;
-    if (mounted.current) setAvailable(answer);
-    return answer;
-  }, [enabled]);
-
   useEffect(() => {
     mounted.current = true;
     return () => {
       mounted.current = false;
     };
   }, []);
-  // While AI is off nothing is asked, not even whether the server is there.
-  useShownInterval(() => void checkAvailability(), enabled ? AI_CHECK_PERIOD_MS : null);
-  useEffect(() => {
-    if (!enabled) void checkAvailability();
-  }, [enabled, checkAvailability]);
 
   // Several calls may overlap; the client is loading while any of them runs.
   const track = useCallback(async <T>(call: () => Promise<T>): Promise<T> => {
@@ -77,7 +54,7 @@ export function useAI(): AIClient {
 
   const summarize = useCallback(
     async (content: string, contentType: string) => {
-      if (!enabled || !available.current) return null;
+      if (!enabled || !availableNow()) return null;
       return track(async () => {
         try {
           return await commands.aiSummarize(content, contentType);
@@ -86,12 +63,12 @@ export function useAI(): AIClient {
         }
       });
     },
-    [track, enabled],
+    [track, enabled, availableNow],
   );
 
   const search = useCallback(
     async (query: string, entries: readonly AISearchCandidate[]) => {
-      if (!enabled || !available.current || entries.length === 0) return [];
+      if (!enabled || !availableNow() || entries.length === 0) return [];
       return track(async () => {
         try {
           const ids = await commands.aiSearch(
@@ -104,13 +81,13 @@ export function useAI(): AIClient {
         }
       });
     },
-    [track, enabled],
+    [track, enabled, availableNow],
   );
 
   const processWithAI = useCallback(
     async (prompt: string) => {
       if (!enabled) throw new Error(AI_TURNED_OFF);
-      if (!available.current) throw new Error(AI_NOT_AVAILABLE);
+      if (!availableNow()) throw new Error(AI_NOT_AVAILABLE);
       return track(async () => {
         try {
           return await commands.aiProcess(prompt);
@@ -119,7 +96,7 @@ export function useAI(): AIClient {
         }
       });
     },
-    [track, enabled],
+    [track, enabled, availableNow],
   );
 
   return useMemo(
