@@ -103,7 +103,7 @@ int run_app(const AppOptions& options) {
   const bool trace = options.trace_startup;
   g_set_prgname(std::string(kProgramName).c_str());
   g_set_application_name(std::string(kProductName).c_str());
-  std::vector<std::string> levers = gtk::apply_render_levers();
+  std::vector<std::string> levers = gtk::apply_web_engine_levers();
   gtk::drop_stale_session_bus();
 
   std::vector<std::pair<std::string, std::string>> restored;

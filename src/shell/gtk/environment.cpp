@@ -7,7 +7,7 @@
 
 namespace quillory::shell::gtk {
 
-std::vector<std::string> apply_render_levers() {
+std::vector<std::string> apply_web_engine_levers() {
   static constexpr struct {
     const char* name;
     const char* value;
@@ -15,6 +15,10 @@ std::vector<std::string> apply_render_levers() {
       {"GDK_GL", "disable"},
       {"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
       {"WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/dri/quillory-no-render-node"},
+      // JavaScriptCore lets a page allocate 32 MB before its first collection,
+      // and keeps what it reached. The page lives on about 6 MB, so every copy's
+      // short-lived garbage piled up to that mark; 4 MB keeps it near its size.
+      {"JSC_largeHeapSize", "4194304"},
   };
   std::vector<std::string> set;
   for (const auto& lever : levers) {

@@ -8,10 +8,11 @@
 namespace quillory::shell::gtk {
 
 // Keeps GL out of the UI process and the web process away from a render
-// node: less memory and a faster start, no visible difference for this UI.
-// A value the user set is left alone. Returns the names it set, which
-// programs the app launches must not inherit.
-std::vector<std::string> apply_render_levers();
+// node (less memory and a faster start, no visible difference for this UI),
+// and bounds the page's garbage between collections. WebKit's processes
+// inherit them. A value the user set is left alone. Returns the names it set,
+// which programs the app launches must not inherit.
+std::vector<std::string> apply_web_engine_levers();
 
 // Starts GTK on X11, also in a Wayland session (through XWayland): the global
 // shortcut, the clipboard watch and the frontmost application are X11 work.
