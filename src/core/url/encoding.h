@@ -91,7 +91,7 @@ bool is_valid_utf8(std::string_view input);
 // Standard's UTF-8 decoder does.
 std::string repair_utf8(std::string_view input);
 
-// The host parser: writes the serialized host to `out` (its buffer reused).
+// The host parser: appends the serialized host to `out`.
 std::expected<void, Failure> parse_host(std::string_view input, bool is_opaque, std::string& out);
 
 }  // namespace quillory::url::detail

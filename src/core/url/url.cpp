@@ -40,8 +40,6 @@ using detail::percent_encode;
 constexpr int kEof = -1;
 // Offsets are 32-bit; UINT32_MAX itself marks an absent part.
 constexpr std::size_t kMaxLength = UINT32_MAX;
-// Larger buffers of the reusable builder are released after a parse.
-constexpr std::size_t kKeptCapacity = 64 * 1024;
 
 constexpr bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -144,148 +142,178 @@ enum class State : std::uint8_t {
   Fragment,
 };
 
-// A part that may be null; its text keeps its capacity when the builder is reused.
-struct Part {
-  std::string text;
-  bool present = false;
-
-  explicit operator bool() const { return present; }
-  void start() {
-    present = true;
-    text.clear();
-  }
-  void reset() {
-    present = false;
-    text.clear();
-  }
-  void set(std::optional<std::string_view> value) {
-    present = value.has_value();
-    text.assign(value.value_or(std::string_view()));
-  }
-};
-
 }  // namespace
 
-// The URL record while it is parsed.
+// The URL record while it is parsed. Each part is appended to the
+// serialization in the order the serializer writes it, so the text is done
+// when the parse ends and no part is copied twice; the offsets mark the parts.
 struct Builder {
-  std::string scheme;
+  static constexpr std::size_t npos = std::string::npos;
+
+  std::string out;
   int port_kind = -2;  // special_port(scheme)
-  std::string username, password;
-  Part host;
+  std::size_t scheme_end = 0;
+  std::size_t username_start = 0, username_end = 0, password_start = 0, password_end = 0;
+  std::size_t host_start = npos, host_end = npos;  // npos: null host
   std::optional<std::uint16_t> port;
-  std::string path;  // serialized
+  std::size_t path_start = 0;                             // the path runs to the query, fragment or end
+  std::size_t query_start = npos, fragment_start = npos;  // after "?" and "#"
   bool opaque = false;
-  Part query, fragment;
+  bool userinfo = false, password = false;  // an "@" was read; its text had a ":"
 
   bool special() const { return port_kind != -2; }
   bool is_file() const { return port_kind == -1; }
+  bool has_host() const { return host_start != npos; }
+  std::string_view scheme() const { return std::string_view(out).substr(0, scheme_end); }
+  // The path while it is the last part written.
+  std::string_view path() const { return std::string_view(out).substr(path_start); }
 
   void set_scheme(std::string_view s) {
-    scheme.assign(s);
-    for (char& ch : scheme) ch = to_lower(static_cast<unsigned char>(ch));
-    port_kind = special_port(scheme);
+    out.resize(s.size());
+    std::ranges::transform(s, out.begin(), [](char ch) { return to_lower(static_cast<unsigned char>(ch)); });
+    scheme_end = out.size();
+    out.push_back(':');
+    port_kind = special_port(scheme());
+    username_start = username_end = password_start = password_end = path_start = out.size();
   }
 
+  void open_authority() {
+    out += "//";
+    username_start = username_end = password_start = password_end = out.size();
+  }
+
+  // The text before an "@" of the authority: the username, and after its
+  // first ":" the password. An earlier "@" belongs to the userinfo too.
+  void add_userinfo(std::string_view text) {
+    if (userinfo) {
+      out += "%40";
+    } else {
+      open_authority();
+      userinfo = true;
+    }
+    for (char byte : text) {
+      if (byte == ':' && !password) {
+        username_end = out.size();
+        out.push_back(':');
+        password_start = out.size();
+        password = true;
+      } else if (detail::kUserinfoSet.contains(static_cast<unsigned char>(byte))) {
+        detail::percent_encode_byte(out, static_cast<unsigned char>(byte));
+      } else {
+        out.push_back(byte);
+      }
+    }
+  }
+
+  // Closes the userinfo ("@" only when it is not empty, ":" only before a
+  // password) and marks where the host begins.
+  void start_host() {
+    if (!userinfo) {
+      open_authority();
+    } else {
+      if (!password) {
+        username_end = password_start = out.size();
+      } else if (out.size() == password_start) {
+        out.pop_back();
+        password_start = username_end;
+      }
+      password_end = out.size();
+      if (out.size() > username_start) out.push_back('@');
+    }
+    host_start = out.size();
+  }
+  void end_host() { host_end = path_start = out.size(); }
+  void set_host(std::string_view host) {
+    start_host();
+    out.append(host);
+    end_host();
+  }
+  void set_host(std::optional<std::string_view> host) {
+    if (host) set_host(*host);
+  }
+
+  void set_port(std::uint16_t value) {
+    port = value;
+    char text[8];
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    out.push_back(':');
+    out.append(text, static_cast<std::size_t>(end - text));
+    path_start = out.size();
+  }
+
+  // The base's "//", userinfo, host and port as it serialized them.
   void copy_authority(const Url& base) {
-    username.assign(base.username());
-    password.assign(base.password());
-    host.set(base.host());
+    if (base.host_start_ == Url::none) return;
+    const std::size_t from = base.scheme_end_ + 1u, at = out.size();
+    out.append(base.href_, from, base.path_start_ - from);
+    auto moved = [&](std::uint32_t offset) { return at + (offset - from); };
+    username_start = moved(base.username_start_);
+    username_end = moved(base.username_end_);
+    password_start = moved(base.password_start_);
+    password_end = moved(base.password_end_);
+    host_start = moved(base.host_start_);
+    host_end = moved(base.host_end_);
     port = base.port();
+    path_start = out.size();
+  }
+
+  void set_path(std::string_view path) {
+    out.resize(path_start);
+    out.append(path);
   }
 
   void shorten() {
-    if (path.empty()) return;
+    const std::string_view p = path();
+    if (p.empty()) return;
     // A lone normalized drive letter ("/C:") of a file URL stays.
-    if (is_file() && path.size() == 3 && is_alpha(path[1]) && path[2] == ':') return;
-    path.resize(path.rfind('/'));
+    if (is_file() && p.size() == 3 && is_alpha(p[1]) && p[2] == ':') return;
+    out.resize(path_start + p.rfind('/'));
   }
 
-  // Back to a new URL record, keeping small buffers for the next parse on
-  // this thread. Only a long input (`release`) can have grown one past the
-  // size worth keeping.
-  void clear(bool release) {
-    for (std::string* text : {&scheme, &username, &password, &host.text, &path, &query.text, &fragment.text}) {
-      if (release && text->capacity() > kKeptCapacity) {
-        std::string().swap(*text);
-      } else {
-        text->clear();
-      }
+  void start_query() {
+    out.push_back('?');
+    query_start = out.size();
+  }
+  void copy_query(const Url& base) {
+    if (auto query = base.query()) {
+      start_query();
+      out.append(*query);
     }
-    port_kind = -2;
-    host.present = query.present = fragment.present = false;
-    port.reset();
-    opaque = false;
+  }
+  void start_fragment() {
+    out.push_back('#');
+    fragment_start = out.size();
   }
 
-  std::expected<Url, Failure> finish() const {
-    char port_text[8];
-    std::size_t port_length = 0;
-    if (host && port)
-      port_length = static_cast<std::size_t>(std::to_chars(port_text, port_text + 8, *port).ptr - port_text);
-    const bool userinfo = !username.empty() || !password.empty();
+  std::expected<Url, Failure> finish() && {
+    std::size_t path_end = query_start != npos      ? query_start - 1
+                           : fragment_start != npos ? fragment_start - 1
+                                                    : out.size();
     // "/." keeps a path that starts with an empty segment from reading as a host.
-    const bool dot_slash = !host && !opaque && path.size() > 1 && path[0] == '/' && path[1] == '/';
-    // The exact length first: the text is then written in one allocation.
-    std::size_t length = scheme.size() + 1 + (dot_slash ? 2 : 0) + path.size();
-    if (host) {
-      length += 2 + username.size() + (password.empty() ? 0 : 1 + password.size()) + (userinfo ? 1 : 0) +
-                host.text.size() + (port ? 1 + port_length : 0);
+    if (!has_host() && !opaque && path_end - path_start > 1 && out[path_start] == '/' && out[path_start + 1] == '/') {
+      out.insert(path_start, "/.");
+      for (std::size_t* offset : {&path_start, &path_end, &query_start, &fragment_start}) {
+        if (*offset != npos) *offset += 2;
+      }
     }
-    if (query) length += 1 + query.text.size();
-    if (fragment) length += 1 + fragment.text.size();
-    if (length >= kMaxLength) return std::unexpected(Failure::Overflow);
-
+    if (out.size() >= kMaxLength) return std::unexpected(Failure::Overflow);
+    // Offsets fit in 32 bits from here on; npos becomes Url::none.
+    auto offset = [](std::size_t at) { return static_cast<std::uint32_t>(at); };
     Url url;
-    url.href_.resize_and_overwrite(length, [&](char* const text, std::size_t) {
-      char* at = text;
-      auto put = [&at](std::string_view part) {
-        std::memcpy(at, part.data(), part.size());
-        at += part.size();
-      };
-      auto offset = [&at, text] { return static_cast<std::uint32_t>(at - text); };
-      put(scheme);
-      url.scheme_end_ = offset();
-      put(":");
-      if (host) {
-        put("//");
-        url.username_start_ = offset();
-        put(username);
-        url.username_end_ = offset();
-        if (!password.empty()) put(":");
-        url.password_start_ = offset();
-        put(password);
-        url.password_end_ = offset();
-        if (userinfo) put("@");
-        url.host_start_ = offset();
-        put(host.text);
-        url.host_end_ = offset();
-        if (port) {
-          put(":");
-          put(std::string_view(port_text, port_length));
-          url.port_ = *port;
-        }
-      } else {
-        url.username_start_ = url.username_end_ = offset();
-        url.password_start_ = url.password_end_ = url.username_start_;
-        if (dot_slash) put("/.");
-      }
-      url.path_start_ = offset();
-      put(path);
-      url.path_end_ = offset();
-      if (query) {
-        put("?");
-        url.query_start_ = offset();
-        put(query.text);
-      }
-      if (fragment) {
-        put("#");
-        url.fragment_start_ = offset();
-        put(fragment.text);
-      }
-      // Not the second argument: libstdc++ 12 passes the capacity there.
-      return length;
-    });
+    url.scheme_end_ = offset(scheme_end);
+    url.username_start_ = offset(username_start);
+    url.username_end_ = offset(username_end);
+    url.password_start_ = offset(password_start);
+    url.password_end_ = offset(password_end);
+    url.host_start_ = offset(host_start);
+    url.host_end_ = offset(host_end);
+    url.port_ = port ? *port : Url::none;
+    url.path_start_ = offset(path_start);
+    url.path_end_ = offset(path_end);
+    url.query_start_ = offset(query_start);
+    url.fragment_start_ = offset(fragment_start);
     url.opaque_path_ = opaque;
+    url.href_ = std::move(out);
     return url;
   }
 };
@@ -390,20 +418,15 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
   }
   if (input.size() >= kMaxLength) return std::unexpected(Failure::Overflow);
 
-  // One builder per thread, reused so that its buffers need no new memory.
-  thread_local Builder scratch;
-  Builder& url = scratch;  // left clear by the previous parse
-  struct ClearOnExit {
-    Builder& builder;
-    bool release;
-    ~ClearOnExit() { builder.clear(release); }
-  } clear_on_exit{url, input.size() > kKeptCapacity / 4};
+  Builder url;
+  // Room for the input and a little growth (escapes, a longer host) in the one allocation.
+  url.out.reserve(input.size() + 16);
   State state = State::SchemeStart;
   std::ptrdiff_t start = 0;  // where the scheme, authority or host text begins in `input`
-  // The path segment being read is written straight into url.path, from this
+  // The path segment being read is written straight into url.out, from this
   // offset (its "/") on; npos while no segment is open.
   std::size_t segment = std::string::npos;
-  bool at_sign_seen = false, inside_brackets = false, password_token_seen = false;
+  bool inside_brackets = false;
   std::uint32_t port_value = 0;
   bool port_digits = false;
   const auto n = static_cast<std::ptrdiff_t>(input.size());
@@ -436,7 +459,7 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           url.set_scheme(slice(start, p));
           if (url.is_file()) {
             state = State::File;
-          } else if (url.special() && base != nullptr && base->scheme() == url.scheme) {
+          } else if (url.special() && base != nullptr && base->scheme() == url.scheme()) {
             state = State::SpecialRelativeOrAuthority;
           } else if (url.special()) {
             state = State::SpecialAuthoritySlashes;
@@ -458,10 +481,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         if (base->has_opaque_path() && c != '#') return std::unexpected(Failure::RelativeUrlWithOpaqueBase);
         if (base->has_opaque_path()) {
           url.set_scheme(base->scheme());
-          url.path.assign(base->path());
+          url.set_path(base->path());
           url.opaque = true;
-          url.query.set(base->query());
-          url.fragment.start();
+          url.copy_query(*base);
+          url.start_fragment();
           state = State::Fragment;
         } else if (base->scheme() != "file") {
           state = State::Relative;
@@ -498,19 +521,20 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           state = State::RelativeSlash;
         } else {
           url.copy_authority(*base);
-          url.path.assign(base->path());
-          url.query.set(base->query());
+          url.set_path(base->path());
           if (c == '?') {
-            url.query.start();
+            url.start_query();
             state = State::Query;
           } else if (c == '#') {
-            url.fragment.start();
+            url.copy_query(*base);
+            url.start_fragment();
             state = State::Fragment;
           } else if (c != kEof) {
-            url.query.reset();
             url.shorten();
             state = State::Path;
             --p;
+          } else {
+            url.copy_query(*base);
           }
         }
         break;
@@ -551,24 +575,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           const ByteSet& stops = url.special() ? kSpecialAuthorityStops : kAuthorityStops;
           p = static_cast<std::ptrdiff_t>(find_byte(input, static_cast<std::size_t>(p) + 1, stops)) - 1;
         } else if (c == '@') {
-          std::string& target = password_token_seen ? url.password : url.username;
-          if (at_sign_seen) target += "%40";
-          at_sign_seen = true;
-          for (char byte : slice(start, p)) {
-            if (byte == ':' && !password_token_seen) {
-              password_token_seen = true;
-              continue;
-            }
-            std::string& out = password_token_seen ? url.password : url.username;
-            if (detail::kUserinfoSet.contains(static_cast<unsigned char>(byte))) {
-              detail::percent_encode_byte(out, static_cast<unsigned char>(byte));
-            } else {
-              out.push_back(byte);
-            }
-          }
+          url.add_userinfo(slice(start, p));
           start = p + 1;
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
-          if (at_sign_seen && p == start) return std::unexpected(Failure::EmptyHost);
+          if (url.userinfo && p == start) return std::unexpected(Failure::EmptyHost);
           p = start - 1;  // the host begins after the last "@"
           state = State::Host;
         }
@@ -581,17 +591,19 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           p = static_cast<std::ptrdiff_t>(find_byte(input, static_cast<std::size_t>(p) + 1, stops)) - 1;
         } else if (c == ':' && !inside_brackets) {
           if (p == start) return std::unexpected(Failure::EmptyHost);
-          url.host.start();
-          if (auto host = detail::parse_host(slice(start, p), !url.special(), url.host.text); !host) {
+          url.start_host();
+          if (auto host = detail::parse_host(slice(start, p), !url.special(), url.out); !host) {
             return std::unexpected(host.error());
           }
+          url.end_host();
           state = State::Port;
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
           if (url.special() && p == start) return std::unexpected(Failure::EmptyHost);
-          url.host.start();
-          if (auto host = detail::parse_host(slice(start, p), !url.special(), url.host.text); !host) {
+          url.start_host();
+          if (auto host = detail::parse_host(slice(start, p), !url.special(), url.out); !host) {
             return std::unexpected(host.error());
           }
+          url.end_host();
           state = State::PathStart;
           --p;
         } else if (c == '[') {
@@ -609,11 +621,7 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
           if (port_digits) {
             if (port_value > 65535) return std::unexpected(Failure::InvalidPort);
-            if (static_cast<int>(port_value) == url.port_kind) {
-              url.port.reset();
-            } else {
-              url.port = static_cast<std::uint16_t>(port_value);
-            }
+            if (static_cast<int>(port_value) != url.port_kind) url.set_port(static_cast<std::uint16_t>(port_value));
           }
           state = State::PathStart;
           --p;
@@ -623,31 +631,33 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
         break;
 
       case State::File:
+        // A file URL always has a host, empty unless a base or the input gives one.
         url.set_scheme("file");
-        url.host.start();
         if (c == '/' || c == '\\') {
           state = State::FileSlash;
         } else if (base != nullptr && base->scheme() == "file") {
-          url.host.set(base->host());
-          url.path.assign(base->path());
-          url.query.set(base->query());
+          url.set_host(base->host());
+          url.set_path(base->path());
           if (c == '?') {
-            url.query.start();
+            url.start_query();
             state = State::Query;
           } else if (c == '#') {
-            url.fragment.start();
+            url.copy_query(*base);
+            url.start_fragment();
             state = State::Fragment;
           } else if (c != kEof) {
-            url.query.reset();
             if (!starts_with_windows_drive_letter(tail(p))) {
               url.shorten();
             } else {
-              url.path.clear();
+              url.set_path("");
             }
             state = State::Path;
             --p;
+          } else {
+            url.copy_query(*base);
           }
         } else {
+          url.set_host(std::string_view());
           state = State::Path;
           --p;
         }
@@ -659,14 +669,16 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           start = p + 1;
         } else {
           if (base != nullptr && base->scheme() == "file") {
-            url.host.set(base->host());
+            url.set_host(base->host());
             std::string_view base_path = base->path();
             // Keep the base's drive letter: its first segment, "/C:".
             bool base_drive = base_path.size() >= 3 && is_alpha(base_path[1]) && base_path[2] == ':' &&
                               (base_path.size() == 3 || base_path[3] == '/');
             if (!starts_with_windows_drive_letter(tail(p)) && base_drive) {
-              url.path.append(base_path.substr(0, 3));
+              url.out.append(base_path.substr(0, 3));
             }
+          } else {
+            url.set_host(std::string_view());
           }
           state = State::Path;
           --p;
@@ -679,17 +691,19 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           --p;
           if (is_windows_drive_letter(text)) {
             // Not a host: the drive letter opens the path.
-            segment = url.path.size();
-            url.path.push_back('/');
-            url.path.append(text);
+            url.set_host(std::string_view());
+            segment = url.out.size();
+            url.out.push_back('/');
+            url.out.append(text);
             state = State::Path;
           } else if (text.empty()) {
-            url.host.start();
+            url.set_host(std::string_view());
             state = State::PathStart;
           } else {
-            url.host.start();
-            if (auto host = detail::parse_host(text, false, url.host.text); !host) return std::unexpected(host.error());
-            if (url.host.text == "localhost") url.host.text.clear();
+            url.start_host();
+            if (auto host = detail::parse_host(text, false, url.out); !host) return std::unexpected(host.error());
+            if (std::string_view(url.out).substr(url.host_start) == "localhost") url.out.resize(url.host_start);
+            url.end_host();
             state = State::PathStart;
           }
         }
@@ -700,10 +714,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           state = State::Path;
           if (c != '/' && c != '\\') --p;
         } else if (c == '?') {
-          url.query.start();
+          url.start_query();
           state = State::Query;
         } else if (c == '#') {
-          url.fragment.start();
+          url.start_fragment();
           state = State::Fragment;
         } else if (c != kEof) {
           state = State::Path;
@@ -717,28 +731,28 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           if (d == kEof || d == '/' || (url.special() && d == '\\') || d == '?' || d == '#') {
             const bool slash = d == '/' || (url.special() && d == '\\');
             if (segment == std::string::npos) {
-              segment = url.path.size();
-              url.path.push_back('/');
+              segment = url.out.size();
+              url.out.push_back('/');
             }
-            const std::string_view text = std::string_view(url.path).substr(segment + 1);
+            const std::string_view text = std::string_view(url.out).substr(segment + 1);
             if (is_double_dot(text)) {
-              url.path.resize(segment);
+              url.out.resize(segment);
               url.shorten();
-              if (!slash) url.path.push_back('/');
+              if (!slash) url.out.push_back('/');
             } else if (is_single_dot(text)) {
-              url.path.resize(segment);
-              if (!slash) url.path.push_back('/');
-            } else if (url.is_file() && segment == 0 && is_windows_drive_letter(text)) {
-              url.path[2] = ':';
+              url.out.resize(segment);
+              if (!slash) url.out.push_back('/');
+            } else if (url.is_file() && segment == url.path_start && is_windows_drive_letter(text)) {
+              url.out[url.path_start + 2] = ':';
             }
             segment = std::string::npos;
             if (d == '?') {
-              url.query.start();
+              url.start_query();
               state = State::Query;
               break;
             }
             if (d == '#') {
-              url.fragment.start();
+              url.start_fragment();
               state = State::Fragment;
               break;
             }
@@ -747,18 +761,18 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           } else {
             // The rest of the segment in one go, encoded as it is copied.
             if (segment == std::string::npos) {
-              segment = url.path.size();
-              url.path.push_back('/');
+              segment = url.out.size();
+              url.out.push_back('/');
             }
             const detail::EncodeSet& ends_or_escapes = url.special() ? kSpecialSegmentSet : kSegmentSet;
             auto from = static_cast<std::size_t>(p);
             for (;;) {
               const std::size_t i = detail::find_in_set(input, from, ends_or_escapes);
-              url.path.append(input.substr(from, i - from));
+              url.out.append(input.substr(from, i - from));
               p = static_cast<std::ptrdiff_t>(i);
               d = at(p);
               if (d == kEof || d == '/' || d == '?' || d == '#' || (d == '\\' && url.special())) break;
-              detail::percent_encode_byte(url.path, static_cast<unsigned char>(d));
+              detail::percent_encode_byte(url.out, static_cast<unsigned char>(d));
               from = i + 1;
             }
           }
@@ -767,15 +781,15 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
       case State::OpaquePath:
         if (c == '?') {
-          url.query.start();
+          url.start_query();
           state = State::Query;
         } else if (c == '#') {
-          url.fragment.start();
+          url.start_fragment();
           state = State::Fragment;
         } else if (c == ' ') {
           // A space right before the query or fragment would be lost as trailing space.
           const int next = at(p + 1);
-          url.path += next == '?' || next == '#' ? "%20" : " ";
+          url.out += next == '?' || next == '#' ? "%20" : " ";
         } else if (c != kEof) {
           std::ptrdiff_t end = p;
           while (end < n) {
@@ -783,19 +797,19 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
             if (b == '?' || b == '#' || b == ' ') break;
             ++end;
           }
-          percent_encode(url.path, slice(p, end), detail::kC0ControlSet);
+          percent_encode(url.out, slice(p, end), detail::kC0ControlSet);
           p = end - 1;
         }
         break;
 
       case State::Query:
         if (c == '#') {
-          url.fragment.start();
+          url.start_fragment();
           state = State::Fragment;
         } else if (c != kEof) {
           std::size_t end = input.find('#', static_cast<std::size_t>(p));
           if (end == std::string_view::npos) end = input.size();
-          percent_encode(url.query.text, slice(p, static_cast<std::ptrdiff_t>(end)),
+          percent_encode(url.out, slice(p, static_cast<std::ptrdiff_t>(end)),
                          url.special() ? detail::kSpecialQuerySet : detail::kQuerySet);
           p = static_cast<std::ptrdiff_t>(end) - 1;
         }
@@ -803,14 +817,14 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
       case State::Fragment:
         if (c != kEof) {
-          percent_encode(url.fragment.text, tail(p), detail::kFragmentSet);
+          percent_encode(url.out, tail(p), detail::kFragmentSet);
           p = n - 1;
         }
         break;
     }
     if (p >= n) break;
   }
-  return url.finish();
+  return std::move(url).finish();
 }
 
 }  // namespace quillory::url
