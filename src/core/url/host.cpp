@@ -69,7 +69,8 @@ bool ends_in_a_number(std::string_view input) {
   }
   std::size_t dot = input.rfind('.');
   std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
-  if (last.empty()) return false;
+  // Every IPv4 number (decimal, "0x" hexadecimal, "0" octal) starts with a digit.
+  if (last.empty() || last[0] < '0' || last[0] > '9') return false;
   bool all_digits = true;
   for (char c : last) all_digits = all_digits && c >= '0' && c <= '9';
   // Otherwise only a "0x" hexadecimal number can still parse.

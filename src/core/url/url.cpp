@@ -49,11 +49,13 @@ constexpr char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ?
 // The default port of a special scheme; -1 for file (special, no port); -2
 // for a scheme that is not special.
 int special_port(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
-  if (scheme == "file") return -1;
-  return -2;
+  switch (scheme.size()) {
+    case 2: return scheme == "ws" ? 80 : -2;
+    case 3: return scheme == "wss" ? 443 : scheme == "ftp" ? 21 : -2;
+    case 4: return scheme == "http" ? 80 : scheme == "file" ? -1 : -2;
+    case 5: return scheme == "https" ? 443 : -2;
+    default: return -2;
+  }
 }
 
 bool is_windows_drive_letter(std::string_view s) {
@@ -96,21 +98,38 @@ std::size_t find_byte(std::string_view input, std::size_t from, const ByteSet& s
   return from;
 }
 
-// No byte below 0x20 or above 0x7F: nothing to repair and nothing to strip.
-// Eight bytes at a time, as addresses are mostly such bytes.
-bool is_printable_ascii(std::string_view s) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+
+std::uint64_t load_word(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The index of the first byte below 0x20 or above 0x7F, or the size. Before
+// it there is nothing to repair and nothing to strip. Eight bytes at a time,
+// as addresses are mostly printable ASCII.
+std::size_t first_unusual_byte(std::string_view s) {
   std::size_t i = 0;
   for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, s.data() + i, sizeof w);
-    if (((w - kOnes * 0x20) | w) & kHighs) return false;
+    const std::uint64_t w = load_word(s.data() + i);
+    if (((w - kOnes * 0x20) | w) & kHighs) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
+// Whether a byte below 0x20 (a tab or newline to strip, say) occurs.
+bool has_control_byte(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    const std::uint64_t w = load_word(s.data() + i);
+    if ((w - kOnes * 0x20) & ~w & kHighs) return true;
   }
   for (; i < s.size(); ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x20 || b >= 0x80) return false;
+    if (static_cast<unsigned char>(s[i]) < 0x20) return true;
   }
-  return true;
+  return false;
 }
 
 bool is_single_dot(std::string_view s) { return s == "." || iequals(s, "%2e"); }
@@ -401,13 +420,14 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
   while (last > first && static_cast<unsigned char>(raw[last - 1]) <= 0x20) --last;
   std::string_view input = raw.substr(first, last - first);
   std::string owned;
-  const bool printable = is_printable_ascii(input);
-  if (!printable && !detail::is_valid_utf8(input)) {
+  const std::string_view unusual = input.substr(first_unusual_byte(input));
+  if (!unusual.empty() && !detail::is_valid_utf8(unusual)) {
     owned = detail::repair_utf8(input);
     input = owned;
   }
-  if (!printable && (input.find('\t') != std::string_view::npos || input.find('\n') != std::string_view::npos ||
-                     input.find('\r') != std::string_view::npos)) {
+  if (has_control_byte(unusual) &&
+      (input.find('\t') != std::string_view::npos || input.find('\n') != std::string_view::npos ||
+       input.find('\r') != std::string_view::npos)) {
     std::string stripped;
     stripped.reserve(input.size());
     for (char c : input) {
@@ -807,11 +827,18 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           url.start_fragment();
           state = State::Fragment;
         } else if (c != kEof) {
-          std::size_t end = input.find('#', static_cast<std::size_t>(p));
-          if (end == std::string_view::npos) end = input.size();
-          percent_encode(url.out, slice(p, static_cast<std::ptrdiff_t>(end)),
-                         url.special() ? detail::kSpecialQuerySet : detail::kQuerySet);
-          p = static_cast<std::ptrdiff_t>(end) - 1;
+          // The query set holds "#", so one scan finds both the escapes and the end.
+          const detail::EncodeSet& set = url.special() ? detail::kSpecialQuerySet : detail::kQuerySet;
+          auto from = static_cast<std::size_t>(p);
+          for (std::size_t i = detail::find_in_set(input, from, set);; i = detail::find_in_set(input, from, set)) {
+            url.out.append(input.substr(from, i - from));
+            if (i == input.size() || input[i] == '#') {
+              p = static_cast<std::ptrdiff_t>(i) - 1;
+              break;
+            }
+            detail::percent_encode_byte(url.out, static_cast<unsigned char>(input[i]));
+            from = i + 1;
+          }
         }
         break;
 
