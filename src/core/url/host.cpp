@@ -261,7 +261,7 @@ constexpr std::uint32_t kIgnoredIdnaErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERR
 // byte beyond ASCII.
 std::expected<void, Failure> unicode_domain_to_ascii(std::string_view domain, std::string& out) {
   const UIDNA* idna = uts46();
-  if (idna == nullptr || domain.size() > INT32_MAX / 4 || !is_valid_utf8(domain)) {
+  if (idna == nullptr || domain.size() > INT32_MAX / 4) {
     return std::unexpected(Failure::InvalidDomain);
   }
   const std::size_t start = out.size();
@@ -290,9 +290,11 @@ std::expected<void, Failure> unicode_domain_to_ascii(std::string_view domain, st
 // whatever ToASCII would say about its labels (an invalid "xn--" label
 // included): browsers accept those.
 std::expected<void, Failure> domain_to_ascii(std::string_view input, std::string& out) {
+  // The parser's input is valid UTF-8; only decoded escapes can make it ill-formed.
   std::string decoded;
   if (input.find('%') != std::string_view::npos) {
     decoded = percent_decode(input);
+    if (!is_valid_utf8(decoded)) return std::unexpected(Failure::InvalidDomain);
     input = decoded;
   }
   if (std::ranges::all_of(input, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
@@ -325,16 +327,18 @@ std::expected<void, Failure> parse_host(std::string_view input, bool is_opaque, 
     return {};
   }
   // ASCII without escapes, the common case: lower-cased and checked in one pass.
-  out.resize(start + input.size());
-  char* const host = out.data() + start;
   bool forbidden = false;
   std::size_t i = 0;
-  for (; i < input.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(input[i]);
-    if (byte >= 0x80 || byte == '%') break;
-    host[i] = ascii_lower(static_cast<char>(byte));
-    forbidden |= is_forbidden_domain_byte(byte);
-  }
+  out.resize_and_overwrite(start + input.size(), [&](char* text, std::size_t) {
+    for (; i < input.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(input[i]);
+      if (byte >= 0x80 || byte == '%') break;
+      text[start + i] = ascii_lower(static_cast<char>(byte));
+      forbidden |= is_forbidden_domain_byte(byte);
+    }
+    // Not the second argument: libstdc++ 12 passes the capacity there.
+    return start + i;
+  });
   if (i < input.size()) {
     out.resize(start);
     if (auto ascii = domain_to_ascii(input, out); !ascii) return ascii;

@@ -755,11 +755,13 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
               url.out.push_back('/');
             }
             const std::string_view text = std::string_view(url.out).substr(segment + 1);
-            if (is_double_dot(text)) {
+            // Dot segments start with "." or its escape; the first byte rules out most segments.
+            const bool maybe_dot = !text.empty() && (text[0] == '.' || text[0] == '%');
+            if (maybe_dot && is_double_dot(text)) {
               url.out.resize(segment);
               url.shorten();
               if (!slash) url.out.push_back('/');
-            } else if (is_single_dot(text)) {
+            } else if (maybe_dot && is_single_dot(text)) {
               url.out.resize(segment);
               if (!slash) url.out.push_back('/');
             } else if (url.is_file() && segment == url.path_start && is_windows_drive_letter(text)) {
