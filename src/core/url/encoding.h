@@ -4,10 +4,16 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/url/url.h"
 
@@ -18,20 +24,28 @@ namespace quillory::url::detail {
 class EncodeSet {
  public:
   constexpr bool contains(unsigned char byte) const { return bits_[byte]; }
+  // The members from 0x20 to 0x7E; the others are every byte outside that range.
+  constexpr std::string_view printable() const { return {printable_.data(), printable_count_}; }
 
   static constexpr EncodeSet c0_control() {
     EncodeSet s;
-    for (int b = 0; b < 256; ++b) s.bits_[b] = b < 0x20 || b > 0x7E;
+    for (int b = 0; b < 256; ++b) s.bits_[static_cast<std::size_t>(b)] = b < 0x20 || b > 0x7E;
     return s;
   }
   constexpr EncodeSet with(std::string_view bytes) const {
     EncodeSet s = *this;
-    for (char b : bytes) s.bits_[static_cast<unsigned char>(b)] = true;
+    for (char b : bytes) {
+      if (s.bits_[static_cast<unsigned char>(b)]) continue;
+      s.bits_[static_cast<unsigned char>(b)] = true;
+      s.printable_[s.printable_count_++] = b;
+    }
     return s;
   }
 
  private:
   std::array<bool, 256> bits_{};
+  std::array<char, 32> printable_{};
+  std::size_t printable_count_ = 0;
 };
 
 inline constexpr EncodeSet kC0ControlSet = EncodeSet::c0_control();
@@ -49,26 +63,57 @@ inline void percent_encode_byte(std::string& out, unsigned char byte) {
   out.append(escape, 3);
 }
 
-// The index of the first byte of `input` from `from` on that is in `set`, or
-// input.size(). Eight bytes per step while none of them is: most of an
-// address is copied as it is.
-inline std::size_t find_in_set(std::string_view input, std::size_t from, const EncodeSet& set) {
+#if defined(__SSE2__)
+// The lanes of `v` that hold a member of Set, the members from 0x20 to 0x7E
+// being constants of the instance.
+template <const EncodeSet& Set, std::size_t... k>
+[[gnu::always_inline]] inline __m128i members(__m128i v, std::index_sequence<k...>) {
+  // As signed bytes, those below 0x20 and those above 0x7F compare below 0x20.
+  const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+  return (outside | ... | _mm_cmpeq_epi8(v, _mm_set1_epi8(Set.printable()[k])));
+}
+
+// One bit per byte of the sixteen at `at`: set for a member of Set.
+template <const EncodeSet& Set>
+[[gnu::always_inline]] inline unsigned members16(const unsigned char* at) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  return static_cast<unsigned>(_mm_movemask_epi8(members<Set>(v, std::make_index_sequence<Set.printable().size()>())));
+}
+#endif
+
+// The index of the first byte of `input` from `from` on that is in Set, or
+// input.size(). Sixteen or eight bytes per step while none of them is: most
+// of an address is copied as it is.
+template <const EncodeSet& Set>
+std::size_t find_in_set(std::string_view input, std::size_t from) {
   const auto* b = reinterpret_cast<const unsigned char*>(input.data());
   std::size_t i = from;
   const std::size_t n = input.size();
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    if (const unsigned mask = members16<Set>(b + i)) return i + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+  if (i < n && n >= 16) {
+    // The last bytes: the input's final sixteen, without the lanes before `i`.
+    const std::size_t at = n - 16;
+    const unsigned mask = members16<Set>(b + at) & (~0u << (i - at));
+    return mask != 0 ? at + static_cast<std::size_t>(std::countr_zero(mask)) : n;
+  }
+#endif
   while (i + 8 <= n &&
-         !(set.contains(b[i]) | set.contains(b[i + 1]) | set.contains(b[i + 2]) | set.contains(b[i + 3]) |
-           set.contains(b[i + 4]) | set.contains(b[i + 5]) | set.contains(b[i + 6]) | set.contains(b[i + 7]))) {
+         !(Set.contains(b[i]) | Set.contains(b[i + 1]) | Set.contains(b[i + 2]) | Set.contains(b[i + 3]) |
+           Set.contains(b[i + 4]) | Set.contains(b[i + 5]) | Set.contains(b[i + 6]) | Set.contains(b[i + 7]))) {
     i += 8;
   }
-  while (i < n && !set.contains(b[i])) ++i;
+  while (i < n && !Set.contains(b[i])) ++i;
   return i;
 }
 
-// Appends `input` to `out`, percent-encoding the bytes in `set`.
-inline void percent_encode(std::string& out, std::string_view input, const EncodeSet& set) {
+// Appends `input` to `out`, percent-encoding the bytes in Set.
+template <const EncodeSet& Set>
+void percent_encode(std::string& out, std::string_view input) {
   std::size_t run = 0;  // start of the bytes not yet copied
-  for (std::size_t i = find_in_set(input, 0, set); i < input.size(); i = find_in_set(input, i + 1, set)) {
+  for (std::size_t i = find_in_set<Set>(input, 0); i < input.size(); i = find_in_set<Set>(input, i + 1)) {
     out.append(input.substr(run, i - run));
     percent_encode_byte(out, static_cast<unsigned char>(input[i]));
     run = i + 1;

@@ -323,7 +323,7 @@ std::expected<void, Failure> parse_host(std::string_view input, bool is_opaque, 
         return std::unexpected(Failure::InvalidDomainCharacter);
       }
     }
-    percent_encode(out, input, kC0ControlSet);
+    percent_encode<kC0ControlSet>(out, input);
     return {};
   }
   // ASCII without escapes, the common case: lower-cased and checked in one pass.

@@ -91,6 +91,9 @@ constexpr ByteSet kSpecialHostStops(":/?#[]\\");
 // What ends a path segment, and what the path set encodes, together.
 constexpr detail::EncodeSet kSegmentSet = detail::kPathSet.with("/?#");
 constexpr detail::EncodeSet kSpecialSegmentSet = kSegmentSet.with("\\");
+constexpr ByteSet kSegmentStops("/?#");
+constexpr ByteSet kSpecialSegmentStops("/?#\\");
+constexpr ByteSet kQueryStops("#");
 
 // The first index from `from` on whose byte is in `stops`, or the input's size.
 std::size_t find_byte(std::string_view input, std::size_t from, const ByteSet& stops) {
@@ -130,6 +133,20 @@ bool has_control_byte(std::string_view s) {
     if (static_cast<unsigned char>(s[i]) < 0x20) return true;
   }
   return false;
+}
+
+// Appends `input` from `from` on to `out`, percent-encoding the bytes in Set,
+// up to the first byte in `stops` (which Set holds too). Returns that byte's
+// index, or the input's size.
+template <const detail::EncodeSet& Set>
+std::size_t encode_until(std::string& out, std::string_view input, std::size_t from, const ByteSet& stops) {
+  for (;;) {
+    const std::size_t i = detail::find_in_set<Set>(input, from);
+    out.append(input.data() + from, i - from);
+    if (i == input.size() || stops.bits[static_cast<unsigned char>(input[i])]) return i;
+    detail::percent_encode_byte(out, static_cast<unsigned char>(input[i]));
+    from = i + 1;
+  }
 }
 
 bool is_single_dot(std::string_view s) { return s == "." || iequals(s, "%2e"); }
@@ -399,7 +416,11 @@ void Url::set_query(std::optional<std::string_view> query) {
     }
     href_ += '?';
     query_start_ = static_cast<std::uint32_t>(href_.size());
-    percent_encode(href_, q, is_special() ? detail::kSpecialQuerySet : detail::kQuerySet);
+    if (is_special()) {
+      percent_encode<detail::kSpecialQuerySet>(href_, q);
+    } else {
+      percent_encode<detail::kQuerySet>(href_, q);
+    }
   } else if (opaque_path_ && fragment_part.empty()) {
     // With neither query nor fragment behind it, an opaque path loses its trailing spaces.
     while (href_.size() > path_start_ && href_.back() == ' ') href_.pop_back();
@@ -786,17 +807,11 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
               segment = url.out.size();
               url.out.push_back('/');
             }
-            const detail::EncodeSet& ends_or_escapes = url.special() ? kSpecialSegmentSet : kSegmentSet;
-            auto from = static_cast<std::size_t>(p);
-            for (;;) {
-              const std::size_t i = detail::find_in_set(input, from, ends_or_escapes);
-              url.out.append(input.substr(from, i - from));
-              p = static_cast<std::ptrdiff_t>(i);
-              d = at(p);
-              if (d == kEof || d == '/' || d == '?' || d == '#' || (d == '\\' && url.special())) break;
-              detail::percent_encode_byte(url.out, static_cast<unsigned char>(d));
-              from = i + 1;
-            }
+            const auto from = static_cast<std::size_t>(p);
+            p = static_cast<std::ptrdiff_t>(
+                url.special() ? encode_until<kSpecialSegmentSet>(url.out, input, from, kSpecialSegmentStops)
+                              : encode_until<kSegmentSet>(url.out, input, from, kSegmentStops));
+            d = at(p);
           }
         }
         break;
@@ -819,7 +834,7 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
             if (b == '?' || b == '#' || b == ' ') break;
             ++end;
           }
-          percent_encode(url.out, slice(p, end), detail::kC0ControlSet);
+          percent_encode<detail::kC0ControlSet>(url.out, slice(p, end));
           p = end - 1;
         }
         break;
@@ -830,23 +845,17 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
           state = State::Fragment;
         } else if (c != kEof) {
           // The query set holds "#", so one scan finds both the escapes and the end.
-          const detail::EncodeSet& set = url.special() ? detail::kSpecialQuerySet : detail::kQuerySet;
-          auto from = static_cast<std::size_t>(p);
-          for (std::size_t i = detail::find_in_set(input, from, set);; i = detail::find_in_set(input, from, set)) {
-            url.out.append(input.substr(from, i - from));
-            if (i == input.size() || input[i] == '#') {
-              p = static_cast<std::ptrdiff_t>(i) - 1;
-              break;
-            }
-            detail::percent_encode_byte(url.out, static_cast<unsigned char>(input[i]));
-            from = i + 1;
-          }
+          const auto from = static_cast<std::size_t>(p);
+          const std::size_t end = url.special()
+                                      ? encode_until<detail::kSpecialQuerySet>(url.out, input, from, kQueryStops)
+                                      : encode_until<detail::kQuerySet>(url.out, input, from, kQueryStops);
+          p = static_cast<std::ptrdiff_t>(end) - 1;
         }
         break;
 
       case State::Fragment:
         if (c != kEof) {
-          percent_encode(url.out, tail(p), detail::kFragmentSet);
+          percent_encode<detail::kFragmentSet>(url.out, tail(p));
           p = n - 1;
         }
         break;
