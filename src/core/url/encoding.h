@@ -5,10 +5,12 @@
 
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -24,8 +26,9 @@ namespace quillory::url::detail {
 class EncodeSet {
  public:
   constexpr bool contains(unsigned char byte) const { return bits_[byte]; }
-  // The members from 0x20 to 0x7E; the others are every byte outside that range.
-  constexpr std::string_view printable() const { return {printable_.data(), printable_count_}; }
+  // The members from 0x20 to 0x7E; every byte outside that range is one too.
+  constexpr std::string_view listed() const { return {printable_.data(), printable_count_}; }
+  static constexpr bool holds_outside() { return true; }
 
   static constexpr EncodeSet c0_control() {
     EncodeSet s;
@@ -63,29 +66,41 @@ inline void percent_encode_byte(std::string& out, unsigned char byte) {
   out.append(escape, 3);
 }
 
+// A set of bytes to scan for: contains(byte), the members to compare one by
+// one (listed()), and whether every byte outside 0x20..0x7E is a member.
+template <typename Set>
+concept ScanSet = requires(const Set& set, unsigned char byte) {
+  { set.contains(byte) } -> std::same_as<bool>;
+  { set.listed() } -> std::same_as<std::string_view>;
+  { Set::holds_outside() } -> std::same_as<bool>;
+};
+
 #if defined(__SSE2__)
-// The lanes of `v` that hold a member of Set, the members from 0x20 to 0x7E
-// being constants of the instance.
-template <const EncodeSet& Set, std::size_t... k>
+// The lanes of `v` that hold a member of Set, its listed members being
+// constants of the instance.
+template <const auto& Set, std::size_t... k>
 [[gnu::always_inline]] inline __m128i members(__m128i v, std::index_sequence<k...>) {
-  // As signed bytes, those below 0x20 and those above 0x7F compare below 0x20.
-  const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
-  return (outside | ... | _mm_cmpeq_epi8(v, _mm_set1_epi8(Set.printable()[k])));
+  __m128i outside = _mm_setzero_si128();
+  if constexpr (Set.holds_outside()) {
+    // As signed bytes, those below 0x20 and those above 0x7F compare below 0x20.
+    outside = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+  }
+  return (outside | ... | _mm_cmpeq_epi8(v, _mm_set1_epi8(Set.listed()[k])));
 }
 
 // One bit per byte of the sixteen at `at`: set for a member of Set.
-template <const EncodeSet& Set>
+template <const auto& Set>
 [[gnu::always_inline]] inline unsigned members16(const unsigned char* at) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  return static_cast<unsigned>(_mm_movemask_epi8(members<Set>(v, std::make_index_sequence<Set.printable().size()>())));
+  return static_cast<unsigned>(_mm_movemask_epi8(members<Set>(v, std::make_index_sequence<Set.listed().size()>())));
 }
 #endif
 
 // The index of the first byte of `input` from `from` on that is in Set, or
 // input.size(). Sixteen or eight bytes per step while none of them is: most
 // of an address is copied as it is.
-template <const EncodeSet& Set>
-std::size_t find_in_set(std::string_view input, std::size_t from) {
+template <const auto& Set>
+requires ScanSet<std::remove_cvref_t<decltype(Set)>> std::size_t find_in_set(std::string_view input, std::size_t from) {
   const auto* b = reinterpret_cast<const unsigned char*>(input.data());
   std::size_t i = from;
   const std::size_t n = input.size();

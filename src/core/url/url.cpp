@@ -77,12 +77,17 @@ bool iequals(std::string_view a, std::string_view lower) {
   return true;
 }
 
-// Bytes that end a run the parser skips over.
+// Bytes that end a run the parser skips over: a few printable ones.
 struct ByteSet {
   std::array<bool, 256> bits{};
-  constexpr explicit ByteSet(std::string_view bytes) {
+  std::string_view members;
+
+  constexpr explicit ByteSet(std::string_view bytes) : members(bytes) {
     for (char b : bytes) bits[static_cast<unsigned char>(b)] = true;
   }
+  constexpr bool contains(unsigned char byte) const { return bits[byte]; }
+  constexpr std::string_view listed() const { return members; }
+  static constexpr bool holds_outside() { return false; }
 };
 constexpr ByteSet kAuthorityStops("@/?#");
 constexpr ByteSet kSpecialAuthorityStops("@/?#\\");
@@ -94,12 +99,6 @@ constexpr detail::EncodeSet kSpecialSegmentSet = kSegmentSet.with("\\");
 constexpr ByteSet kSegmentStops("/?#");
 constexpr ByteSet kSpecialSegmentStops("/?#\\");
 constexpr ByteSet kQueryStops("#");
-
-// The first index from `from` on whose byte is in `stops`, or the input's size.
-std::size_t find_byte(std::string_view input, std::size_t from, const ByteSet& stops) {
-  while (from < input.size() && !stops.bits[static_cast<unsigned char>(input[from])]) ++from;
-  return from;
-}
 
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
 
@@ -143,7 +142,7 @@ std::size_t encode_until(std::string& out, std::string_view input, std::size_t f
   for (;;) {
     const std::size_t i = detail::find_in_set<Set>(input, from);
     out.append(input.data() + from, i - from);
-    if (i == input.size() || stops.bits[static_cast<unsigned char>(input[i])]) return i;
+    if (i == input.size() || stops.contains(static_cast<unsigned char>(input[i]))) return i;
     detail::percent_encode_byte(out, static_cast<unsigned char>(input[i]));
     from = i + 1;
   }
@@ -613,8 +612,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
       case State::Authority:
         if (c != kEof && c != '@' && c != '/' && c != '?' && c != '#' && !(url.special() && c == '\\')) {
           // Skip to the next byte that matters.
-          const ByteSet& stops = url.special() ? kSpecialAuthorityStops : kAuthorityStops;
-          p = static_cast<std::ptrdiff_t>(find_byte(input, static_cast<std::size_t>(p) + 1, stops)) - 1;
+          const auto from = static_cast<std::size_t>(p) + 1;
+          p = static_cast<std::ptrdiff_t>(url.special() ? detail::find_in_set<kSpecialAuthorityStops>(input, from)
+                                                        : detail::find_in_set<kAuthorityStops>(input, from)) -
+              1;
         } else if (c == '@') {
           url.add_userinfo(slice(start, p));
           start = p + 1;
@@ -628,8 +629,10 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
       case State::Host:
         if (c != kEof && c != ':' && c != '/' && c != '?' && c != '#' && c != '[' && c != ']' &&
             !(url.special() && c == '\\')) {
-          const ByteSet& stops = url.special() ? kSpecialHostStops : kHostStops;
-          p = static_cast<std::ptrdiff_t>(find_byte(input, static_cast<std::size_t>(p) + 1, stops)) - 1;
+          const auto from = static_cast<std::size_t>(p) + 1;
+          p = static_cast<std::ptrdiff_t>(url.special() ? detail::find_in_set<kSpecialHostStops>(input, from)
+                                                        : detail::find_in_set<kHostStops>(input, from)) -
+              1;
         } else if (c == ':' && !inside_brackets) {
           if (p == start) return std::unexpected(Failure::EmptyHost);
           url.start_host();
