@@ -115,11 +115,13 @@ requires ScanSet<std::remove_cvref_t<decltype(Set)>> std::size_t find_in_set(std
     return mask != 0 ? at + static_cast<std::size_t>(std::countr_zero(mask)) : n;
   }
 #endif
-  while (i + 8 <= n &&
-         !(Set.contains(b[i]) | Set.contains(b[i + 1]) | Set.contains(b[i + 2]) | Set.contains(b[i + 3]) |
-           Set.contains(b[i + 4]) | Set.contains(b[i + 5]) | Set.contains(b[i + 6]) | Set.contains(b[i + 7]))) {
-    i += 8;
-  }
+  // Without a branch per byte: whether any of the eight at `at` is a member.
+  auto any_of_eight = [b](std::size_t at) {
+    unsigned hits = 0;
+    for (std::size_t k = 0; k < 8; ++k) hits |= Set.contains(b[at + k]) ? 1u : 0u;
+    return hits != 0;
+  };
+  while (i + 8 <= n && !any_of_eight(i)) i += 8;
   while (i < n && !Set.contains(b[i])) ++i;
   return i;
 }
