@@ -659,9 +659,12 @@ std::expected<Url, Failure> parse(std::string_view raw, const Url* base) {
 
       case State::Port:
         if (is_digit(c)) {
-          // Leading zeros are allowed, so only the value is bounded.
-          port_value = std::min<std::uint32_t>(port_value * 10 + static_cast<std::uint32_t>(c - '0'), 65536);
+          // All the digits in one go. Leading zeros are allowed, so only the value is bounded.
+          for (int d = c; is_digit(d); d = at(++p)) {
+            port_value = std::min<std::uint32_t>(port_value * 10 + static_cast<std::uint32_t>(d - '0'), 65536);
+          }
           port_digits = true;
+          --p;
         } else if (c == kEof || c == '/' || c == '?' || c == '#' || (url.special() && c == '\\')) {
           if (port_digits) {
             if (port_value > 65535) return std::unexpected(Failure::InvalidPort);
