@@ -204,10 +204,13 @@ struct Builder {
   std::string_view path() const { return std::string_view(out).substr(path_start); }
 
   void set_scheme(std::string_view s) {
-    out.resize(s.size());
-    std::ranges::transform(s, out.begin(), [](char ch) { return to_lower(static_cast<unsigned char>(ch)); });
-    scheme_end = out.size();
-    out.push_back(':');
+    out.resize_and_overwrite(s.size() + 1, [s](char* text, std::size_t) {
+      for (std::size_t i = 0; i < s.size(); ++i) text[i] = to_lower(static_cast<unsigned char>(s[i]));
+      text[s.size()] = ':';
+      // Not the second argument: libstdc++ 12 passes the capacity there.
+      return s.size() + 1;
+    });
+    scheme_end = s.size();
     port_kind = special_port(scheme());
     username_start = username_end = password_start = password_end = path_start = out.size();
   }
