@@ -7,6 +7,7 @@
 // each segment) while it is built; shortening cuts at the last "/".
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -112,10 +113,23 @@ std::uint64_t load_word(const char* at) {
 // it there is nothing to repair and nothing to strip. Eight bytes at a time,
 // as addresses are mostly printable ASCII.
 std::size_t first_unusual_byte(std::string_view s) {
+  auto unusual = [](std::uint64_t w) { return ((w - kOnes * 0x20) | w) & kHighs; };
   std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    const std::uint64_t w = load_word(s.data() + i);
-    if (((w - kOnes * 0x20) | w) & kHighs) break;
+  if constexpr (std::endian::native == std::endian::little) {
+    // A borrow of the subtraction only runs upwards from a byte below 0x20,
+    // so the lowest flagged byte of a word is the first unusual one.
+    auto index_in_word = [](std::uint64_t flags) { return static_cast<std::size_t>(std::countr_zero(flags)) / 8; };
+    for (; i + 8 <= s.size(); i += 8) {
+      if (const std::uint64_t flags = unusual(load_word(s.data() + i))) return i + index_in_word(flags);
+    }
+    if (i < s.size() && s.size() >= 8) {
+      // The rest as the last eight bytes, whose earlier ones are known to be usual.
+      const std::size_t at = s.size() - 8;
+      const std::uint64_t flags = unusual(load_word(s.data() + at));
+      return flags != 0 ? at + index_in_word(flags) : s.size();
+    }
+  } else {
+    while (i + 8 <= s.size() && !unusual(load_word(s.data() + i))) i += 8;
   }
   while (i < s.size() && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) < 0x80) ++i;
   return i;
