@@ -148,6 +148,23 @@ bool has_control_byte(std::string_view s) {
   return false;
 }
 
+// Appends input[from, from + length) to `out`. A short run is moved as one
+// sixteen-byte block when the input has the bytes: no call to memcpy.
+void append_run(std::string& out, std::string_view input, std::size_t from, std::size_t length) {
+#if defined(__SSE2__)
+  if (length <= 16 && from + 16 <= input.size()) {
+    const std::size_t size = out.size();
+    out.resize_and_overwrite(size + 16, [&](char* text, std::size_t) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input.data() + from));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(text + size), block);
+      return size + length;
+    });
+    return;
+  }
+#endif
+  out.append(input.data() + from, length);
+}
+
 // Appends `input` from `from` on to `out`, percent-encoding the bytes in Set,
 // up to the first byte in `stops` (which Set holds too). Returns that byte's
 // index, or the input's size.
@@ -155,7 +172,7 @@ template <const detail::EncodeSet& Set>
 std::size_t encode_until(std::string& out, std::string_view input, std::size_t from, const ByteSet& stops) {
   for (;;) {
     const std::size_t i = detail::find_in_set<Set>(input, from);
-    out.append(input.data() + from, i - from);
+    append_run(out, input, from, i - from);
     if (i == input.size() || stops.contains(static_cast<unsigned char>(input[i]))) return i;
     detail::percent_encode_byte(out, static_cast<unsigned char>(input[i]));
     from = i + 1;
