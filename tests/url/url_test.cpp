@@ -223,5 +223,35 @@ TEST(UrlHostileInput, NulBytesAreEncodedOrRefused) {
   EXPECT_EQ(parse("http://h/?\0#\0x"s)->href(), "http://h/?%00#%00x");
 }
 
+// Runs of bytes that need nothing are skipped a word or a block at a time; a
+// byte that needs care must be caught wherever it falls, at block edges and
+// in the input's last bytes too.
+TEST(UrlScanning, AByteThatNeedsCareIsFoundAtEveryPosition) {
+  const std::pair<std::string_view, std::string_view> bytes[] = {
+      {"\t", ""}, {"\xC3\xA9", "%C3%A9"}, {"\xFF", "%EF%BF%BD"}, {"\"", "%22"}, {"\x7F", "%7F"}};
+  struct Context {
+    std::string_view prefix;
+    std::optional<std::string_view> (*part)(const Url&);
+  };
+  const Context contexts[] = {
+      {"http://h/", [](const Url& url) { return std::optional(url.path().substr(1)); }},
+      {"http://h/?", [](const Url& url) { return url.query(); }},
+      {"http://h/#", [](const Url& url) { return url.fragment(); }},
+  };
+  for (const auto& [prefix, part] : contexts) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      const std::string text(length, 'a');
+      for (std::size_t at = 0; at <= length; ++at) {
+        for (const auto& [byte, encoded] : bytes) {
+          const std::string input = std::string(prefix) + text.substr(0, at) + std::string(byte) + text.substr(at);
+          auto url = parse(input);
+          ASSERT_TRUE(url.has_value()) << input;
+          EXPECT_EQ(part(*url), text.substr(0, at) + std::string(encoded) + text.substr(at)) << input;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillory::url

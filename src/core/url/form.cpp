@@ -31,7 +31,7 @@ namespace {
 
 // Length of the well-formed UTF-8 sequence at `i`, or 0 when it is ill-formed.
 // When ill-formed, `bad` is the length of the maximal subpart to replace.
-std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& bad) {
+[[gnu::always_inline]] inline std::size_t utf8_sequence(std::string_view s, std::size_t i, std::size_t& bad) {
   auto b = static_cast<unsigned char>(s[i]);
   if (b < 0x80) return 1;
   std::size_t need = 0;

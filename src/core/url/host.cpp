@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
+#include <iterator>
 #include <optional>
 
 #include "core/url/encoding.h"
@@ -67,7 +69,8 @@ bool ends_in_a_number(std::string_view input) {
   }
   std::size_t dot = input.rfind('.');
   std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
-  if (last.empty()) return false;
+  // Every IPv4 number (decimal, "0x" hexadecimal, "0" octal) starts with a digit.
+  if (last.empty() || last[0] < '0' || last[0] > '9') return false;
   bool all_digits = true;
   for (char c : last) all_digits = all_digits && c >= '0' && c <= '9';
   // Otherwise only a "0x" hexadecimal number can still parse.
@@ -99,13 +102,13 @@ std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
   return static_cast<std::uint32_t>(ipv4);
 }
 
-std::string serialize_ipv4(std::uint32_t address) {
-  std::string out;
+void serialize_ipv4(std::uint32_t address, std::string& out) {
   for (int shift = 24; shift >= 0; shift -= 8) {
-    out += std::to_string((address >> shift) & 0xFF);
+    char digits[4];
+    const char* end = std::to_chars(digits, digits + sizeof digits, (address >> shift) & 0xFF).ptr;
+    out.append(digits, static_cast<std::size_t>(end - digits));
     if (shift != 0) out.push_back('.');
   }
-  return out;
 }
 
 // ---- IPv6 -------------------------------------------------------------------
@@ -198,7 +201,7 @@ std::optional<Ipv6> parse_ipv6(std::string_view input) {
   return address;
 }
 
-std::string serialize_ipv6(const Ipv6& address) {
+void serialize_ipv6(const Ipv6& address, std::string& out) {
   // The first longest run of two or more zero pieces becomes "::".
   int compress = -1, longest = 1;
   for (int i = 0; i < 8;) {
@@ -215,7 +218,6 @@ std::string serialize_ipv6(const Ipv6& address) {
     i = j;
   }
   static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
   for (int i = 0; i < 8; ++i) {
     if (i == compress) {
       out += i == 0 ? "::" : ":";
@@ -233,7 +235,6 @@ std::string serialize_ipv6(const Ipv6& address) {
     }
     if (i != 7) out.push_back(':');
   }
-  return out;
 }
 
 // ---- Domains ----------------------------------------------------------------
@@ -256,55 +257,63 @@ constexpr std::uint32_t kIgnoredIdnaErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERR
                                              UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
                                              UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
-// Domain to ASCII through UTS #46, for a domain with a byte beyond ASCII.
+// Domain to ASCII through UTS #46, appended to `out`, for a domain with a
+// byte beyond ASCII.
 std::expected<void, Failure> unicode_domain_to_ascii(std::string_view domain, std::string& out) {
   const UIDNA* idna = uts46();
-  if (idna == nullptr || domain.size() > INT32_MAX / 4 || !is_valid_utf8(domain)) {
+  if (idna == nullptr || domain.size() > INT32_MAX / 4) {
     return std::unexpected(Failure::InvalidDomain);
   }
-  out.resize(std::max<std::size_t>(domain.size() * 2, 64));
+  const std::size_t start = out.size();
+  std::size_t room = std::max<std::size_t>(domain.size() * 2, 64);
   for (int attempt = 0; attempt < 2; ++attempt) {
+    out.resize(start + room);
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
-                                            static_cast<int32_t>(out.size()), &info, &status);
+    int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
+                                            out.data() + start, static_cast<int32_t>(room), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-      out.resize(static_cast<std::size_t>(length));
+      room = static_cast<std::size_t>(length);
       continue;
     }
     if (U_FAILURE(status) || (info.errors & ~kIgnoredIdnaErrors) != 0) {
       return std::unexpected(Failure::InvalidDomain);
     }
-    out.resize(static_cast<std::size_t>(length));
+    out.resize(start + static_cast<std::size_t>(length));
     return {};
   }
   return std::unexpected(Failure::InvalidDomain);
 }
 
-// Domain to ASCII into `out`, for a domain with an escape or a byte beyond
-// ASCII. A domain that is ASCII once decoded is only lower-cased, whatever
-// ToASCII would say about its labels (an invalid "xn--" label included):
-// browsers accept those.
+// Domain to ASCII appended to `out`, for a domain with an escape or a byte
+// beyond ASCII. A domain that is ASCII once decoded is only lower-cased,
+// whatever ToASCII would say about its labels (an invalid "xn--" label
+// included): browsers accept those.
 std::expected<void, Failure> domain_to_ascii(std::string_view input, std::string& out) {
-  std::string decoded = percent_decode(input);
-  if (std::ranges::all_of(decoded, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    out.resize(decoded.size());
-    std::ranges::transform(decoded, out.begin(), ascii_lower);
+  // The parser's input is valid UTF-8; only decoded escapes can make it ill-formed.
+  std::string decoded;
+  if (input.find('%') != std::string_view::npos) {
+    decoded = percent_decode(input);
+    if (!is_valid_utf8(decoded)) return std::unexpected(Failure::InvalidDomain);
+    input = decoded;
+  }
+  if (std::ranges::all_of(input, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::ranges::transform(input, std::back_inserter(out), ascii_lower);
     return {};
   }
-  return unicode_domain_to_ascii(decoded, out);
+  return unicode_domain_to_ascii(input, out);
 }
 
 }  // namespace
 
 std::expected<void, Failure> parse_host(std::string_view input, bool is_opaque, std::string& out) {
-  out.clear();
+  const std::size_t start = out.size();
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return std::unexpected(Failure::InvalidIpv6Address);
     auto address = parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return std::unexpected(Failure::InvalidIpv6Address);
     out.push_back('[');
-    out += serialize_ipv6(*address);
+    serialize_ipv6(*address, out);
     out.push_back(']');
     return {};
   }
@@ -314,30 +323,36 @@ std::expected<void, Failure> parse_host(std::string_view input, bool is_opaque, 
         return std::unexpected(Failure::InvalidDomainCharacter);
       }
     }
-    percent_encode(out, input, kC0ControlSet);
+    percent_encode<kC0ControlSet>(out, input);
     return {};
   }
   // ASCII without escapes, the common case: lower-cased and checked in one pass.
-  out.resize(input.size());
   bool forbidden = false;
   std::size_t i = 0;
-  for (; i < input.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(input[i]);
-    if (byte >= 0x80 || byte == '%') break;
-    out[i] = ascii_lower(static_cast<char>(byte));
-    forbidden |= is_forbidden_domain_byte(byte);
-  }
+  out.resize_and_overwrite(start + input.size(), [&](char* text, std::size_t) {
+    for (; i < input.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(input[i]);
+      if (byte >= 0x80 || byte == '%') break;
+      text[start + i] = ascii_lower(static_cast<char>(byte));
+      forbidden |= is_forbidden_domain_byte(byte);
+    }
+    // Not the second argument: libstdc++ 12 passes the capacity there.
+    return start + i;
+  });
   if (i < input.size()) {
+    out.resize(start);
     if (auto ascii = domain_to_ascii(input, out); !ascii) return ascii;
-    forbidden =
-        std::ranges::any_of(out, [](char c) { return is_forbidden_domain_byte(static_cast<unsigned char>(c)); });
+    forbidden = std::ranges::any_of(std::string_view(out).substr(start),
+                                    [](char c) { return is_forbidden_domain_byte(static_cast<unsigned char>(c)); });
   }
-  if (out.empty()) return std::unexpected(Failure::EmptyHost);
+  const std::string_view domain = std::string_view(out).substr(start);
+  if (domain.empty()) return std::unexpected(Failure::EmptyHost);
   if (forbidden) return std::unexpected(Failure::InvalidDomainCharacter);
-  if (ends_in_a_number(out)) {
-    auto ipv4 = parse_ipv4(out);
+  if (ends_in_a_number(domain)) {
+    auto ipv4 = parse_ipv4(domain);
     if (!ipv4) return std::unexpected(Failure::InvalidIpv4Address);
-    out = serialize_ipv4(*ipv4);
+    out.resize(start);
+    serialize_ipv4(*ipv4, out);
   }
   return {};
 }

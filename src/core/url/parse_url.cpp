@@ -46,9 +46,9 @@ Result<json::Value> parse_url(std::string_view text) {
     }
     if (kept_any) kept_query.push_back('&');
     kept_any = true;
-    detail::percent_encode(kept_query, name, kCleanNameSet);
+    detail::percent_encode<kCleanNameSet>(kept_query, name);
     kept_query.push_back('=');
-    detail::percent_encode(kept_query, value, kCleanValueSet);
+    detail::percent_encode<kCleanValueSet>(kept_query, value);
   }
 
   std::string clean_url;
