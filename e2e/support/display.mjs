@@ -25,15 +25,39 @@ export async function startDisplay(group) {
 
   const env = { ...process.env, DISPLAY: display };
   delete env.WAYLAND_DISPLAY;
-  group.spawn("openbox", ["--sm-disable"], { env });
-  // openbox is ready once it has announced itself on the root window.
-  await waitFor(
-    async () =>
-      (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env })).includes("window id"),
-    {
-      timeout: START_TIMEOUT,
-      message: "openbox to manage the display",
-    },
-  );
+  await startWindowManager(group, env);
   return { display, env };
+}
+
+// openbox has been seen, once in hundreds of starts on a busy machine, never to
+// announce itself; one such start must not fail a whole test file, so a silent
+// or ended openbox is stopped and another one started.
+const WINDOW_MANAGER_STARTS = 3;
+
+async function startWindowManager(group, env) {
+  for (let start = 1; ; start++) {
+    const openbox = group.spawn("openbox", ["--sm-disable"], { env });
+    try {
+      // Ready once it has announced itself on the root window.
+      const announced = await waitFor(
+        async () => {
+          if (openbox.exitCode !== null || openbox.signalCode !== null) return "ended";
+          const check = await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { env });
+          return check.includes("window id") && "announced";
+        },
+        {
+          timeout: START_TIMEOUT / WINDOW_MANAGER_STARTS,
+          message: "openbox to manage the display",
+        },
+      );
+      if (announced === "announced") return;
+      throw new Error(`openbox ended before managing the display`);
+    } catch (error) {
+      if (openbox.exitCode === null && openbox.signalCode === null) openbox.kill("SIGKILL");
+      if (start === WINDOW_MANAGER_STARTS) {
+        error.message += `\nopenbox said: ${openbox.output || "nothing"}`;
+        throw error;
+      }
+    }
+  }
 }
