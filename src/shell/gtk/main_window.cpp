@@ -38,6 +38,31 @@ void MainWindow::center_when_mapped() {
                    this);
 }
 
+// How long a centring waits for the window manager to frame a mapped window:
+// one without a frame (no window manager, or one that does not decorate it)
+// is centred on its content after that.
+constexpr guint kFrameWaitMs = 20;
+constexpr int kFrameWaits = 25;
+
+void MainWindow::center_when_framed() {
+  if (frame_timer_ != 0) return;
+  frame_timer_ = g_timeout_add(
+      kFrameWaitMs,
+      +[](gpointer data) -> gboolean {
+        auto* self = static_cast<MainWindow*>(data);
+        self->frame_timer_ = 0;
+        ++self->frame_waits_;
+        self->center();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void MainWindow::stop_waiting_for_frame() {
+  if (frame_timer_ != 0) g_source_remove(std::exchange(frame_timer_, 0));
+  frame_waits_ = 0;
+}
+
 void MainWindow::show() {
   // Shown by the shortcut or the tray: what is in front now is where the
   // user will paste.
@@ -63,6 +88,7 @@ void MainWindow::show() {
 void MainWindow::hide() {
   user_time_ = 0;
   if (!gtk_widget_get_visible(GTK_WIDGET(window_))) return;
+  stop_waiting_for_frame();
   int x = 0;
   int y = 0;
   gtk_window_get_position(window_, &x, &y);
@@ -93,12 +119,11 @@ void MainWindow::activate(std::uint32_t event_time) {
 
 void MainWindow::center() {
   GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window_));
+  const bool visible = gtk_widget_get_visible(GTK_WIDGET(window_));
+  const bool withdrawn = gdk_window != nullptr && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_WITHDRAWN) != 0;
   // Shown a moment ago (show, focus, centre in a row): the window manager has
   // not framed it yet, so the frame is unknown; centre again once it has.
-  if (gdk_window != nullptr && gtk_widget_get_visible(GTK_WIDGET(window_)) &&
-      (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_WITHDRAWN) != 0) {
-    center_when_mapped();
-  }
+  if (visible && withdrawn) center_when_mapped();
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
   GdkMonitor* monitor = gdk_window != nullptr ? gdk_display_get_monitor_at_window(display, gdk_window)
                                               : gdk_display_get_primary_monitor(display);
@@ -114,13 +139,21 @@ void MainWindow::center() {
   if (gdk_window != nullptr) {
     GdkRectangle frame;
     gdk_window_get_frame_extents(gdk_window, &frame);
+    // Mapped but not framed yet: GTK can keep a move made for the content
+    // alone over the one made once the frame is known, so wait for the frame.
+    const bool framed = frame.width > width || frame.height > height;
+    if (visible && !withdrawn && !framed && gtk_window_get_decorated(window_) && frame_waits_ < kFrameWaits) {
+      center_when_framed();
+      return;
+    }
     width = std::max(width, frame.width);
     height = std::max(height, frame.height);
   }
+  stop_waiting_for_frame();
   int x = area.x + (area.width - width) / 2;
   int y = area.y + (area.height - height) / 2;
   gtk_window_move(window_, std::max(area.x, x), std::max(area.y, y));
-  if (!gtk_widget_get_visible(GTK_WIDGET(window_))) hidden_at_ = {std::max(area.x, x), std::max(area.y, y)};
+  if (!visible) hidden_at_ = {std::max(area.x, x), std::max(area.y, y)};
 }
 
 bool MainWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }

@@ -39,8 +39,12 @@ class MainWindow final : public WindowService {
 
  private:
   void center_when_mapped();
+  void center_when_framed();
+  void stop_waiting_for_frame();
 
   GtkWindow* window_;
+  guint frame_timer_ = 0;  // a centring waiting for the window manager's frame
+  int frame_waits_ = 0;
   PasteTargetWatch paste_target_;
   std::uint32_t user_time_ = 0;  // of the last request to show, until used
   // GTK forgets where a hidden window stood; showing puts it back there.
