@@ -26,10 +26,10 @@ import { existsSync, mkdirSync, readdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { launchApp, run, startApp } from "../../e2e/support/app.mjs";
-import { copyText } from "../../e2e/support/clipboard.mjs";
 import { MainWindow } from "../../e2e/support/pages.mjs";
 import { waitFor } from "../../e2e/support/wait.mjs";
 import { numberFlag } from "../support/args.mjs";
+import { fillHistory, settledCount } from "../support/fill.mjs";
 import { entryText, processTree, pssKb, readOr, statFields } from "../support/proc.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -53,7 +53,9 @@ const CARET_REST_MS = 12_000;
 function usage(pids) {
   const threads = new Map();
   for (const pid of pids) {
-    for (const task of readdirSync(`/proc/${pid}/task`, { throwIfNoEntry: false }) ?? []) {
+    for (const task of readdirSync(`/proc/${pid}/task`, {
+      throwIfNoEntry: false,
+    }) ?? []) {
       const fields = statFields(`${pid}/task/${task}`);
       const status = readOr(`/proc/${pid}/task/${task}/status`, "");
       if (!fields || !status) continue;
@@ -137,24 +139,6 @@ async function burst(env, group, label) {
   return texts;
 }
 
-/** Waits until `count()` has stopped changing for a second; returns it. */
-async function settledCount(count) {
-  let last = await count();
-  let since = Date.now();
-  await waitFor(
-    async () => {
-      const now = await count();
-      if (now !== last) {
-        last = now;
-        since = Date.now();
-      }
-      return Date.now() - since >= 1000;
-    },
-    { timeout: 30_000, interval: 100, message: "the history to settle" },
-  );
-  return last;
-}
-
 // ---------------------------------------------------------------------------
 // The two apps behind one interface
 
@@ -180,7 +164,9 @@ async function quillory() {
       await quiet();
     },
     async focusSearch() {
-      await window.read(`document.querySelector('[data-testid="search-input"]').focus(); return 1;`);
+      await window.read(
+        `document.querySelector('[data-testid="search-input"]').focus(); return 1;`,
+      );
       await sleep(CARET_REST_MS);
     },
     async blurSearch() {
@@ -196,23 +182,7 @@ async function quillory() {
     async clear() {
       await window.clearAll();
     },
-    // Copies as another application would, 100 ms apart, without asking the
-    // page after each (every WebDriver script leaves garbage in the web process,
-    // which would count as the history's memory); then makes up for any copy
-    // replaced before the app read it (this happens to every clipboard manager
-    // on a busy machine) by further texts, and waits for the last one to land.
-    async fill(texts) {
-      const pending = [...texts];
-      let extra = 0;
-      while (pending.length > 0) {
-        for (const text of pending.splice(0)) {
-          await copyText(app, text);
-          await sleep(100);
-        }
-        const count = await settledCount(() => window.count());
-        for (let i = count; i < texts.length; i++) pending.push(`${texts[i]} (again ${++extra})`);
-      }
-    },
+    fill: (texts) => fillHistory(app, window, texts),
     stop: () => app.stop(),
   };
 }
@@ -246,7 +216,9 @@ async function copyq() {
     },
     async clear() {
       await cli("eval", "remove.apply(this, Array.from({length: size()}, (_, i) => i))");
-      await waitFor(async () => (await count()) === 0, { message: "CopyQ to empty" });
+      await waitFor(async () => (await count()) === 0, {
+        message: "CopyQ to empty",
+      });
     },
     // Filled by its own command: its command line starts a program per call,
     // far too slow to watch 500 copies one by one.
@@ -254,9 +226,14 @@ async function copyq() {
       // In slices: one argument may not exceed 128 KiB.
       for (let i = 0; i < texts.length; i += 100) {
         const script = `for (const text of ${JSON.stringify(texts.slice(i, i + 100))}) add(text);`;
-        await run("copyq", ["eval", script], { env: peer.env, timeout: 120_000 });
+        await run("copyq", ["eval", script], {
+          env: peer.env,
+          timeout: 120_000,
+        });
       }
-      await waitFor(async () => (await count()) >= texts.length, { message: "CopyQ to fill" });
+      await waitFor(async () => (await count()) >= texts.length, {
+        message: "CopyQ to fill",
+      });
     },
     stop: () => peer.stop(),
   };
@@ -312,7 +289,10 @@ async function measure(start) {
     result.pss.emptiedKb = emptied.total;
     result.pss.refillGrowthKb = refilled.total - emptied.total;
     result.pss.refillAnonymousGrowthKb = refilled.anonymous - emptied.anonymous;
-    note("PSS refill", { emptiedKb: emptied.total, refilledKb: refilled.total });
+    note("PSS refill", {
+      emptiedKb: emptied.total,
+      refilledKb: refilled.total,
+    });
     await app.clear();
     for (let r = 1; r <= rounds; r++) {
       const startCount = await app.count();
@@ -341,7 +321,9 @@ for (const scenario of Object.keys(results[0].idle)) {
     results.map((r) => fmt(r.idle[scenario]?.[key], digits).padStart(22)).join("");
   lines.push(`${`idle ${scenario}: CPU % of a core`.padEnd(width)}${cell("cpuPercent", 3)}`);
   lines.push(`${`idle ${scenario}: wake-ups/s`.padEnd(width)}${cell("wakeupsPerSecond", 2)}`);
-  lines.push(`${`idle ${scenario}: involuntary switches/s`.padEnd(width)}${cell("involuntaryPerSecond", 2)}`);
+  lines.push(
+    `${`idle ${scenario}: involuntary switches/s`.padEnd(width)}${cell("involuntaryPerSecond", 2)}`,
+  );
 }
 lines.push(
   `${`burst ${BURST_COPIES} at ${BURST_GAP_MS} ms: kept per round`.padEnd(width)}${results.map((r) => r.burst.join(" ").padStart(22)).join("")}`,
@@ -379,7 +361,8 @@ if (seconds >= 60 && entryCount === 500 && rounds >= 5) {
 } else {
   console.log("  (targets are judged at --seconds 60 --entries 500 --rounds 5)");
 }
-if (!peerInstalled && withPeer) console.log("  (CopyQ is not installed: apt-get install copyq for the comparison)");
+if (!peerInstalled && withPeer)
+  console.log("  (CopyQ is not installed: apt-get install copyq for the comparison)");
 mkdirSync(RESULTS_DIR, { recursive: true });
 const file = path.join(RESULTS_DIR, "idle.json");
 writeFileSync(file, `${JSON.stringify({ seconds, entryCount, rounds, results }, null, 2)}\n`);

@@ -8,18 +8,18 @@
 // - app, empty history: the same, the app started as a user starts it;
 // - app driven: started through WebDriver, which reads the count of the
 //   history; empty, `--seconds` after start, then fed `--entries` texts of ~300
-//   characters copied with xclip, as another application would, and measured
-//   `--seconds` after the last one was taken. WebDriver's automation costs
-//   memory of its own: the growth from "driven, empty" is the history's share.
+//   characters copied with xclip, as another application would (fillHistory),
+//   and measured `--seconds` after the last one was taken. WebDriver's
+//   automation costs memory of its own: the growth from "driven, empty" is the
+//   history's share.
 // PSS counts every process (the app, WebKit's web and network processes, the
 // sandbox's); anonymous memory (heaps, the JS heap) is printed beside it,
 // since PSS also moves with other WebKit programs running on the machine.
 import path from "node:path";
 import { launchApp, startApp } from "../../e2e/support/app.mjs";
-import { copyText } from "../../e2e/support/clipboard.mjs";
 import { MainWindow } from "../../e2e/support/pages.mjs";
-import { waitFor } from "../../e2e/support/wait.mjs";
 import { numberFlag } from "../support/args.mjs";
+import { fillHistory } from "../support/fill.mjs";
 import { entryText, processTree, pssKb } from "../support/proc.mjs";
 
 const seconds = numberFlag("--seconds", 20);
@@ -63,16 +63,11 @@ async function withEntries() {
     await window.waitUntilReady();
     await sleep(Math.max(0, startedAt + seconds * 1000 - Date.now()));
     const empty = memoryOf(app.pid);
-    // A copy replaced before the app read it (a busy machine) is made up for by another.
-    for (let i = 1; (await window.count()) < entryCount; i++) {
-      const before = await window.count();
-      await copyText(app, entryText(i));
-      await waitFor(async () => (await window.count()) > before, {
-        timeout: 3000,
-        interval: 20,
-      }).catch(() => {});
-      if (i > entryCount * 2) throw new Error(`the history took only ${before} of the copies`);
-    }
+    await fillHistory(
+      app,
+      window,
+      Array.from({ length: entryCount }, (_, i) => entryText(i + 1)),
+    );
     await sleep(seconds * 1000);
     return [empty, memoryOf(app.pid)];
   } finally {

@@ -119,15 +119,14 @@ struct SessionLockCallbacks {
 
 DbusSessionLock::DbusSessionLock()
     : cancellable_(g_cancellable_new()),
-      sources_{Source{this, kFreedesktop, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
-               Source{this, kGnome, "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"},
-               Source{this, kLogind, nullptr, nullptr}} {}
+      sources_{Source{this, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver"},
+               Source{this, "org.gnome.ScreenSaver", "/org/gnome/ScreenSaver"}, Source{this, nullptr, nullptr}} {}
 
 DbusSessionLock::~DbusSessionLock() {
   g_cancellable_cancel(cancellable_);
   for (Source& source : sources_) {
     if (source.name_watch != 0) g_bus_unwatch_name(source.name_watch);
-    GDBusConnection* bus = source.index == kLogind ? system_bus_ : session_bus_;
+    GDBusConnection* bus = source.name == nullptr ? system_bus_ : session_bus_;
     if (source.subscription != 0 && bus != nullptr) g_dbus_connection_signal_unsubscribe(bus, source.subscription);
   }
   g_clear_object(&session_bus_);

@@ -27,8 +27,7 @@ class DbusSessionLock final : public SessionLockWatch {
   // One desktop service that reports the lock.
   struct Source {
     DbusSessionLock* owner;
-    std::size_t index;
-    const char* name;  // bus name (and interface) of a screen saver; null for logind
+    const char* name;  // bus name (and interface) of a screen saver; null for logind, on the system bus
     const char* path;  // its object
     bool active = false;
     guint name_watch = 0;

@@ -32,12 +32,11 @@ export function useModelAvailability(enabled: boolean, probing = true): ModelAva
   const [isAvailable, setAvailable] = useState(false);
   // Read by the calls, which must see an answer that arrived after their render.
   const available = useRef(false);
-  const mounted = useRef(true);
 
   const checkAvailability = useCallback(async () => {
     if (!enabled) {
       available.current = false;
-      if (mounted.current) setAvailable(false);
+      setAvailable(false);
       return false;
     }
     let answer = false;
@@ -47,16 +46,10 @@ export function useModelAvailability(enabled: boolean, probing = true): ModelAva
       answer = false;
     }
     available.current = answer;
-    if (mounted.current) setAvailable(answer);
+    setAvailable(answer);
     return answer;
   }, [enabled]);
 
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
   // While AI is off nothing is asked, not even whether the server is there.
   useShownInterval(() => void checkAvailability(), probing && enabled ? AI_CHECK_PERIOD_MS : null);
   useEffect(() => {

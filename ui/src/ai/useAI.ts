@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { commands } from "../lib/native";
 import type { ClipboardEntry } from "../stores/history";
 import { useSettingsIfProvided } from "../stores/SettingsProvider";
@@ -34,21 +34,14 @@ export function useAI(): AIClient {
   const own = useModelAvailability(enabled, shared === null);
   const { isAvailable, availableNow, checkAvailability } = shared ?? own;
   const [running, setRunning] = useState(0);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   // Several calls may overlap; the client is loading while any of them runs.
   const track = useCallback(async <T>(call: () => Promise<T>): Promise<T> => {
-    if (mounted.current) setRunning((n) => n + 1);
+    setRunning((n) => n + 1);
     try {
       return await call();
     } finally {
-      if (mounted.current) setRunning((n) => n - 1);
+      setRunning((n) => n - 1);
     }
   }, []);
 

@@ -38,8 +38,7 @@ export interface SettingsProps {
 
 /**
  * The settings window. Once mounted, the main window keeps it for its whole life
- * and only flips `isOpen`, so the page last shown and the AI client's poll
- * survive a closing.
+ * and only flips `isOpen`, so the page last shown survives a closing.
  */
 export function Settings({ isOpen, onClose, shortcut, windowSettings }: SettingsProps) {
   const { settings, updateSetting } = useSettings();
