@@ -22,7 +22,22 @@ export interface AppSettings {
   /** The remote model server address the user agreed to send clipboard texts to, or "". */
   ollamaRemoteConfirmed: string;
   clipboardPollingInterval: number;
+  /** Texts larger than this many MB (1–100) are not taken from the clipboard. */
+  maxEntrySize: number;
+  /** After Enter, Ctrl+digit, a double click or "Paste Anyway": paste into the window the user came from. */
+  pasteAfterChoosing: boolean;
+  /** The key sent to paste: "auto" follows the target (terminals take Ctrl+Shift+V). */
+  pasteKey: PasteKey;
+  listDensity: ListDensity;
+  /** Closing the window hides it instead of quitting. */
+  closeToTray: boolean;
+  /** What outlives a restart, encrypted at rest: nothing, pinned and favourite entries, or every entry but secrets. */
+  keepHistory: KeepHistory;
 }
+
+export type PasteKey = "auto" | "ctrl+v" | "ctrl+shift+v" | "shift+insert";
+export type ListDensity = "comfortable" | "compact";
+export type KeepHistory = "off" | "pinned" | "all";
 
 export const SETTINGS_STORAGE_KEY = "quillory-settings";
 
@@ -43,6 +58,12 @@ export const defaultSettings: Readonly<AppSettings> = Object.freeze({
   ollamaModel: "llama3.2:1b",
   ollamaRemoteConfirmed: "",
   clipboardPollingInterval: 500,
+  maxEntrySize: 10,
+  pasteAfterChoosing: true,
+  pasteKey: "auto",
+  listDensity: "comfortable",
+  closeToTray: false,
+  keepHistory: "off",
 });
 
 /** Storage as the stores use it; a failing storage throws, and the stores carry on. */
