@@ -64,6 +64,11 @@ ServiceTable make_service_table(const Services& services) {
     });
   }
 
+  if (const char* mode = services.display_mode) {
+    table.add("shell:display.mode", {},
+              [mode = std::string(mode)](const commands::Args&, Reply reply) { reply(Answer::value(mode)); });
+  }
+
   add_desktop_services(table, services);
   add_file_services(table, services.save_dialog);
 

@@ -62,6 +62,8 @@ struct Services {
   SaveDialog* save_dialog = nullptr;
   SessionLockWatch* session_lock = nullptr;
   EventSink* events = nullptr;  // where shortcut presses go
+  // "shell:display.mode": "wayland", "xwayland" or "x11"; unset, no service.
+  const char* display_mode = nullptr;
   // "shell:ready", called by the page once its first script ran.
   std::function<void()> ready;
   // "shell:startup {stage}": the page's start stages ("first-paint", and with

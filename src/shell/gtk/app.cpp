@@ -33,6 +33,7 @@
 #include "shell/identity.h"
 #include "shell/services.h"
 #include "shell/trace.h"
+#include "shell/wayland/session.h"
 #include "shell/worker_pool.h"
 
 namespace quillory::shell {
@@ -107,24 +108,34 @@ int run_app(const AppOptions& options) {
   gtk::drop_stale_session_bus();
 
   std::vector<std::pair<std::string, std::string>> restored;
-  if (!gtk::init_gtk_on_x11(levers, restored)) {
+  gtk::DisplayMode display_mode = gtk::choose_display_mode();
+  if (!gtk::init_gtk_on_x11(levers, restored, display_mode == gtk::DisplayMode::Wayland)) {
     return fail_to_run(
         "cannot open a display (DISPLAY names no usable X11 display; under Wayland, XWayland provides one)");
   }
   if (trace) trace_mark("gtk-ready");
+  // On Wayland the clipboard and the toplevels come through a connection of
+  // our own; without it (a compositor that went away) GTK's clipboard serves.
+  std::unique_ptr<wayland::Session> wayland_session;
+  if (display_mode == gtk::DisplayMode::Wayland) wayland_session = wayland::Session::open(std::string(kProgramName));
 
   WorkerPool pool(kWorkerLimits);
   GtkWindow* window = gtk::create_main_window();
   gtk::MainWindow main_window(window);
   gtk::GioOpener opener(levers, restored);
-  gtk::GtkClipboardService clipboard;
+  gtk::GtkClipboardService gtk_clipboard;
+  ClipboardService& clipboard = wayland_session ? wayland_session->clipboard() : gtk_clipboard;
+  if (wayland_session) {
+    main_window.set_paste_target_source([&session = *wayland_session] { return session.paste_target(); });
+  }
   gtk::DbusSessionLock session_lock;
   gtk::KeybinderShortcuts shortcuts([&main_window](std::uint32_t time) { main_window.note_user_time(time); });
   XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
   gtk::ViewEvents events;
   gtk::GtkSaveDialog save_dialog(window);
   const commands::CommandTable command_table =
-      commands::make_command_table({.frontmost_app = gtk::gdk_frontmost_app_query()});
+      commands::make_command_table({.frontmost_app = wayland_session ? wayland_session->frontmost_app_query()
+                                                                     : gtk::gdk_frontmost_app_query()});
 
   // The tray's quit takes the road of closing the window. Menu events queued
   // behind a quit must not reach the destroyed window (the main loop ends with
@@ -164,6 +175,7 @@ int run_app(const AppOptions& options) {
       .save_dialog = &save_dialog,
       .session_lock = &session_lock,
       .events = &events,
+      .display_mode = gtk::display_mode_name(display_mode),
       // Each load of the page reports once (again after a web process restart).
       .ready =
           [trace] {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/wayland/connection.h"
+
 namespace quillory::shell::gtk {
 
 std::vector<std::string> apply_web_engine_levers() {
@@ -28,15 +30,38 @@ std::vector<std::string> apply_web_engine_levers() {
   return set;
 }
 
-bool init_gtk_on_x11(std::vector<std::string>& unset, std::vector<std::pair<std::string, std::string>>& restore) {
+bool init_gtk_on_x11(std::vector<std::string>& unset, std::vector<std::pair<std::string, std::string>>& restore,
+                     bool wayland) {
   if (const char* previous = g_getenv("GDK_BACKEND")) {
     restore.emplace_back("GDK_BACKEND", previous);
   } else {
     unset.emplace_back("GDK_BACKEND");
   }
-  gdk_set_allowed_backends("x11");
-  g_setenv("GDK_BACKEND", "x11", TRUE);
+  const char* backend = wayland ? "wayland" : "x11";
+  gdk_set_allowed_backends(backend);
+  g_setenv("GDK_BACKEND", backend, TRUE);
   return gtk_init_check(nullptr, nullptr);
+}
+
+const char* display_mode_name(DisplayMode mode) {
+  switch (mode) {
+    case DisplayMode::Wayland:
+      return "wayland";
+    case DisplayMode::XWayland:
+      return "xwayland";
+    case DisplayMode::X11:
+      break;
+  }
+  return "x11";
+}
+
+DisplayMode choose_display_mode() {
+  const char* wayland_display = g_getenv("WAYLAND_DISPLAY");
+  if (wayland_display == nullptr || *wayland_display == '\0') return DisplayMode::X11;
+  const char* forced = g_getenv("GDK_BACKEND");
+  if (forced != nullptr && std::string_view(forced).starts_with("x11")) return DisplayMode::XWayland;
+  return wayland::probe_data_control() != wayland::DataControlKind::None ? DisplayMode::Wayland
+                                                                         : DisplayMode::XWayland;
 }
 
 void drop_stale_session_bus() {

@@ -158,6 +158,8 @@ void MainWindow::center() {
 
 bool MainWindow::is_visible() const { return gtk_widget_get_visible(GTK_WIDGET(window_)); }
 
-std::optional<std::string> MainWindow::paste_target() const { return paste_target_.app(); }
+std::optional<std::string> MainWindow::paste_target() const {
+  return paste_target_source_ ? paste_target_source_() : paste_target_.app();
+}
 
 }  // namespace quillory::shell::gtk

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,6 +37,10 @@ class MainWindow final : public WindowService {
   void note_user_time(std::uint32_t event_time);
   // Show and focus for a click on the tray; 0 takes the X server's time now.
   void activate(std::uint32_t event_time);
+  // Where the paste target comes from off X11 (the Wayland toplevels).
+  void set_paste_target_source(std::function<std::optional<std::string>()> source) {
+    paste_target_source_ = std::move(source);
+  }
 
  private:
   void center_when_mapped();
@@ -46,6 +51,7 @@ class MainWindow final : public WindowService {
   guint frame_timer_ = 0;  // a centring waiting for the window manager's frame
   int frame_waits_ = 0;
   PasteTargetWatch paste_target_;
+  std::function<std::optional<std::string>()> paste_target_source_;
   std::uint32_t user_time_ = 0;  // of the last request to show, until used
   // GTK forgets where a hidden window stood; showing puts it back there.
   std::optional<std::pair<int, int>> hidden_at_;

@@ -1,0 +1,158 @@
+#include "shell/wayland/session.h"
+
+#include <glib.h>
+
+#include <csignal>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "shell/wayland/connection.h"
+#include "shell/wayland/data_control.h"
+#include "shell/wayland/selection_watcher.h"
+#include "shell/wayland/selection_writer.h"
+#include "shell/wayland/toplevels.h"
+
+namespace quillory::shell::wayland {
+namespace {
+
+// Hands work from the loop's thread to the main loop, in the order posted,
+// and drops it once the session is gone.
+class Mailbox : public std::enable_shared_from_this<Mailbox> {
+ public:
+  void post(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+    if (scheduled_) return;
+    scheduled_ = true;
+    auto* self = new std::shared_ptr<Mailbox>(shared_from_this());
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        +[](gpointer data) -> gboolean {
+          (*static_cast<std::shared_ptr<Mailbox>*>(data))->run();
+          return G_SOURCE_REMOVE;
+        },
+        self, +[](gpointer data) { delete static_cast<std::shared_ptr<Mailbox>*>(data); });
+  }
+  void close() {
+    std::lock_guard lock(mutex_);
+    open_ = false;
+    tasks_.clear();
+  }
+
+ private:
+  void run() {
+    std::deque<std::function<void()>> tasks;
+    {
+      std::lock_guard lock(mutex_);
+      scheduled_ = false;
+      if (!open_) return;
+      tasks.swap(tasks_);
+    }
+    for (auto& task : tasks) task();
+  }
+  std::mutex mutex_;
+  std::deque<std::function<void()>> tasks_;
+  bool scheduled_ = false;
+  bool open_ = true;
+};
+
+}  // namespace
+
+struct Session::State {
+  std::unique_ptr<Connection> connection;
+  std::unique_ptr<SelectionWatcher> watcher;
+  std::unique_ptr<SelectionWriter> writer;
+  std::unique_ptr<DataControl> data_control;
+  std::unique_ptr<Toplevels> toplevels;
+  std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
+};
+
+Session::Session() : state_(std::make_unique<State>()) {}
+
+std::unique_ptr<Session> Session::open(std::string our_app_id) {
+  std::unique_ptr<Connection> connection = Connection::open();
+  if (connection == nullptr) return nullptr;
+  std::unique_ptr<Session> session(new Session());
+  State& state = *session->state_;
+  state.watcher = std::make_unique<SelectionWatcher>(*connection);
+  state.writer = std::make_unique<SelectionWriter>(*connection);
+  SelectionWatcher* watcher = state.watcher.get();
+  SelectionWriter* writer = state.writer.get();
+  state.data_control = DataControl::create(
+      *connection, {
+                       .selection = [watcher](std::shared_ptr<Offer> offer) { watcher->on_selection(std::move(offer)); },
+                       .send = [writer](DataControl::SourceId source, const std::string& mime,
+                                        int fd) { writer->on_send(source, mime, fd); },
+                       .cancelled = [writer](DataControl::SourceId source) { writer->on_cancelled(source); },
+                   });
+  if (state.data_control == nullptr) return nullptr;
+  state.writer->attach(state.data_control.get());
+  state.toplevels = std::make_unique<Toplevels>(*connection, std::move(our_app_id));
+  // A reader that closes its end early must not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
+  state.connection = std::move(connection);
+  state.connection->start([] {});
+  return session;
+}
+
+Session::~Session() {
+  state_->mailbox->close();
+  if (state_->connection) state_->connection->stop();
+  state_->toplevels.reset();
+  state_->data_control.reset();
+  state_->writer.reset();
+  state_->watcher.reset();
+  state_->connection.reset();
+}
+
+const char* Session::data_control_protocol() const { return state_->data_control->protocol(); }
+
+commands::FrontmostAppQuery Session::frontmost_app_query() {
+  Toplevels* toplevels = state_->toplevels.get();
+  return [toplevels]() -> std::optional<std::string> { return toplevels->frontmost(); };
+}
+
+std::optional<std::string> Session::paste_target() const { return state_->toplevels->paste_target(); }
+
+void WaylandClipboard::read_text(ReadDone done) {
+  Session::State& state = *session_.state_;
+  std::shared_ptr<Mailbox> mailbox = state.mailbox;
+  SelectionWatcher* watcher = state.watcher.get();
+  state.connection->post([watcher, mailbox, done = std::move(done)]() mutable {
+    watcher->read_current([mailbox, done = std::move(done)](Result<ClipboardText> read) mutable {
+      mailbox->post([done = std::move(done), read = std::move(read)]() mutable { done(std::move(read)); });
+    });
+  });
+}
+
+Result<void> WaylandClipboard::write_text(std::string_view text) {
+  Session::State& state = *session_.state_;
+  SelectionWriter* writer = state.writer.get();
+  state.connection->post([writer, text = std::string(text)]() mutable { writer->set_text(std::move(text)); });
+  return {};
+}
+
+bool WaylandClipboard::watch(Changed changed) {
+  Session::State& state = *session_.state_;
+  std::shared_ptr<Mailbox> mailbox = state.mailbox;
+  SelectionWatcher* watcher = state.watcher.get();
+  state.connection->post([watcher, mailbox, changed = std::move(changed)]() mutable {
+    watcher->set_changed([mailbox, changed = std::move(changed)](Result<ClipboardText> read) {
+      mailbox->post([changed, read = std::move(read)]() mutable { changed(std::move(read)); });
+    });
+    // What the clipboard holds now counts as the first change.
+    watcher->read_current([mailbox, changed](Result<ClipboardText> read) {
+      mailbox->post([changed, read = std::move(read)]() mutable { changed(std::move(read)); });
+    });
+  });
+  return true;
+}
+
+void WaylandClipboard::set_size_limit(std::size_t bytes) {
+  Session::State& state = *session_.state_;
+  SelectionWatcher* watcher = state.watcher.get();
+  state.connection->post([watcher, bytes] { watcher->set_size_limit(bytes); });
+}
+
+}  // namespace quillory::shell::wayland
