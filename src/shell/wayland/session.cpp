@@ -21,13 +21,17 @@ namespace {
 class Mailbox : public std::enable_shared_from_this<Mailbox> {
  public:
   void post(std::function<void()> task) {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-    if (scheduled_) return;
-    scheduled_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+      if (scheduled_) return;
+      scheduled_ = true;
+    }
+    // An idle source, not g_main_context_invoke: that would run the task on
+    // this thread whenever the main context happens to be free.
     auto* self = new std::shared_ptr<Mailbox>(shared_from_this());
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
         +[](gpointer data) -> gboolean {
           (*static_cast<std::shared_ptr<Mailbox>*>(data))->run();
           return G_SOURCE_REMOVE;
@@ -138,7 +142,7 @@ bool WaylandClipboard::watch(Changed changed) {
   std::shared_ptr<Mailbox> mailbox = state.mailbox;
   SelectionWatcher* watcher = state.watcher.get();
   state.connection->post([watcher, mailbox, changed = std::move(changed)]() mutable {
-    watcher->set_changed([mailbox, changed = std::move(changed)](Result<ClipboardText> read) {
+    watcher->set_changed([mailbox, changed](Result<ClipboardText> read) {
       mailbox->post([changed, read = std::move(read)]() mutable { changed(std::move(read)); });
     });
     // What the clipboard holds now counts as the first change.
