@@ -188,10 +188,14 @@ export class App {
 }
 
 // A private desktop for one app: display, window manager, session bus, home.
-async function prepare(app, extraEnv) {
+// With `wayland` (a session of support/sway.mjs) the app runs in that
+// compositor instead of on an X display of its own.
+async function prepare(app, extraEnv, wayland) {
   if (!existsSync(APP_BINARY)) throw new Error(`${APP_BINARY} is missing: run make build first`);
   const { group, home } = app;
-  const { display, env: displayEnv } = await startDisplay(group);
+  const { display, env: displayEnv } = wayland
+    ? { display: null, env: wayland.env }
+    : await startDisplay(group);
   app.openedFile = installRecordingBrowser(home);
   const env = {
     ...displayEnv,
@@ -199,16 +203,27 @@ async function prepare(app, extraEnv) {
     XDG_DATA_HOME: path.join(home, "data"),
     XDG_CONFIG_HOME: path.join(home, "config"),
     XDG_CACHE_HOME: path.join(home, "cache"),
-    XDG_RUNTIME_DIR: home,
+    XDG_RUNTIME_DIR: wayland ? wayland.env.XDG_RUNTIME_DIR : home,
     NO_AT_BRIDGE: "1",
     ...extraEnv,
   };
   env.DBUS_SESSION_BUS_ADDRESS = await startSessionBus(group, home, env);
-  Object.assign(app, { display, env });
+  Object.assign(app, { display, env, wayland });
 }
 
-// The app's own window: visible, class "quillory".
+// The app's own window: visible, class "quillory" (app_id under Wayland).
 async function findWindow(app) {
+  if (app.wayland) {
+    const window = await waitFor(
+      async () =>
+        (await app.wayland.windows()).find(
+          (node) => node.app_id === "quillory" || node.window_properties?.class === "quillory",
+        ),
+      { timeout: START_TIMEOUT, message: "the app's window in sway" },
+    );
+    app.pid = window.pid;
+    return;
+  }
   app.windowId = await waitFor(
     async () =>
       (await app.x("xdotool", "search", "--onlyvisible", "--classname", "^quillory$")).split(
@@ -238,10 +253,10 @@ function newSession(server) {
 }
 
 // The app started by WebKitWebDriver with --automation; app.driver drives its page.
-export async function launchApp({ extraEnv = {} } = {}) {
+export async function launchApp({ extraEnv = {}, wayland = null } = {}) {
   const app = newApp();
   try {
-    await prepare(app, extraEnv);
+    await prepare(app, extraEnv, wayland);
     const port = await freePort();
     app.group.spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env: app.env });
     const server = `http://127.0.0.1:${port}`;
@@ -268,10 +283,11 @@ export async function startApp({
   extraEnv = {},
   waitForWindow = true,
   binary = APP_BINARY,
+  wayland = null,
 } = {}) {
   const app = newApp();
   try {
-    await prepare(app, extraEnv);
+    await prepare(app, extraEnv, wayland);
     app.process = app.group.spawn(binary, args, { env: app.env });
     if (waitForWindow) await findWindow(app);
     return app;

@@ -325,6 +325,19 @@ export const shortcut = {
   },
 };
 
+/**
+ * How the app meets the desktop: its own Wayland backend, X11 inside a Wayland
+ * session (XWayland), or X11. Null when the shell does not tell (a browser, tests).
+ */
+export type DisplayMode = "wayland" | "xwayland" | "x11";
+
+export const display = {
+  mode: async (): Promise<DisplayMode | null> => {
+    const mode = await invoke<unknown>("shell:display.mode");
+    return mode === "wayland" || mode === "xwayland" || mode === "x11" ? mode : null;
+  },
+};
+
 export const opener = {
   open: async (url: string): Promise<void> => {
     await invoke("shell:opener.open", { url });

@@ -1,0 +1,228 @@
+// The app in a Wayland session: a headless sway (wlroots), run as a user the
+// harness creates. The app opens GTK's Wayland backend there, hears every copy
+// through data-control while its window is hidden and unfocused, writes the
+// clipboard through a source of its own, and names the toplevel in front for
+// the leak check. With GDK_BACKEND=x11 forced it runs through XWayland and
+// says what that misses.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { mkdirSync } from "node:fs";
+import path from "node:path";
+import { ARTIFACTS, launchApp } from "../support/app.mjs";
+import { MainWindow } from "../support/pages.mjs";
+import { ProcessGroup } from "../support/processes.mjs";
+import { startSway, swayMissing } from "../support/sway.mjs";
+import { GtkClient, pasteText, wlCopy } from "../support/wayland.mjs";
+import { waitFor } from "../support/wait.mjs";
+
+const missing = swayMissing();
+if (missing) console.log(`# wayland.test.mjs skipped: ${missing}`);
+
+const TOKEN = "ghp_" + "Wy7Rm2Kp9Lw4Tz8Vb3Nc6Hd1Fs5Gj0Ya2Uef";
+
+// The page's record of the shell's clipboard reports, in arrival order.
+const RECORD_CHANGES = `
+  window.__changes = [];
+  window.addEventListener("quillory:clipboard-changed", (event) => window.__changes.push(event.detail));
+  return true;`;
+const changes = (app) => app.evaluate("return window.__changes;");
+
+async function ourWindow(session) {
+  return (await session.windows()).find(
+    (node) => node.app_id === "quillory" || node.window_properties?.class === "quillory",
+  );
+}
+
+async function hideAndWait(app, session) {
+  await app.bridge({ cmd: "shell:window.hide", args: {} });
+  await waitFor(async () => !(await ourWindow(session)), { message: "the window to leave the compositor's tree" });
+}
+
+async function showAndWait(app, session) {
+  await app.bridge({ cmd: "shell:window.show", args: {} });
+  await app.bridge({ cmd: "shell:window.setFocus", args: {} });
+  return waitFor(async () => (await ourWindow(session))?.focused === true, {
+    message: "the window to be shown with the focus",
+  });
+}
+
+describe("on the Wayland backend under sway", { skip: missing ?? false }, () => {
+  let session;
+  let app;
+  let window;
+  const others = new ProcessGroup();
+
+  before(async () => {
+    session = await startSway();
+    await session.primeSeat();
+    app = await launchApp({ wayland: session });
+    window = new MainWindow(app);
+    await window.waitUntilReady();
+    await app.evaluate(RECORD_CHANGES);
+  });
+  after(async () => {
+    await others.stopAll();
+    await app?.stop();
+    await session?.stop();
+  });
+
+  test("the window is a native Wayland toplevel and the shell says so", async () => {
+    const node = await waitFor(() => ourWindow(session), { message: "the window" });
+    assert.equal(node.shell, "xdg_shell");
+    assert.equal((await app.bridge({ cmd: "shell:display.mode", args: {} })).value, "wayland");
+    assert.equal((await app.bridge({ cmd: "shell:clipboard.watching", args: {} })).value, true);
+    mkdirSync(ARTIFACTS, { recursive: true });
+    const file = await session.screenshot(path.join(ARTIFACTS, "wayland-window.png"));
+    console.log(`# screenshot of the window under sway: ${file}`);
+
+    const settings = await window.openSettings();
+    await settings.waitFor("setting-display-mode");
+    assert.equal(await settings.textOf("setting-display-mode-value"), "Wayland");
+    await settings.press("\uE00C"); // Escape closes the settings
+    await settings.waitFor("settings-dialog", { shown: false });
+  });
+
+  test("copies from wl-copy and a GTK client while the window is hidden and unfocused: 30 of 30, in order", async () => {
+    await hideAndWait(app, session);
+    const gtk = await GtkClient.start(session, others, "org.example.Copier");
+    const before = await window.count();
+    const texts = [];
+    for (let i = 0; i < 30; i++) {
+      const text = `wayland copy ${String(i).padStart(2, "0")} from ${i % 2 ? "gtk" : "wl-copy"}`;
+      texts.push(text);
+      if (i % 2) await gtk.copy(text);
+      else await wlCopy(session, others, text);
+    }
+    await window.waitForCount(before + 30, { timeout: 15_000 });
+    const reported = (await changes(app)).map((change) => change.text).filter((text) => texts.includes(text));
+    assert.deepEqual(reported, texts, "each copy reported once, in the order made");
+    assert.equal(await ourWindow(session), undefined, "the window stayed hidden");
+
+    await showAndWait(app, session);
+    const drawn = (await window.rows()).map((row) => row.preview);
+    const newestFirst = [...texts].reverse();
+    assert.deepEqual(drawn.slice(0, 8), newestFirst.slice(0, 8));
+    await gtk.child.kill();
+  });
+
+  test("a copy marked concealed by its owner never enters the history", async () => {
+    await hideAndWait(app, session);
+    const gtk = await GtkClient.start(session, others, "org.example.Vault");
+    const before = await window.count();
+    await gtk.copySecret("vault password 7Hq!x2");
+    await gtk.copy("after the vault");
+    await window.waitForCount(before + 1);
+    const detail = await changes(app);
+    assert.ok(detail.some((change) => change.concealed === true && change.text === undefined));
+    assert.equal(detail.some((change) => change.text === "vault password 7Hq!x2"), false);
+    assert.equal((await window.everythingInThePage()).includes("vault password 7Hq!x2"), false);
+    await gtk.child.kill();
+  });
+
+  test("a burst of 20 copies 50 ms apart keeps at least 19", async () => {
+    const before = await window.count();
+    const texts = Array.from({ length: 20 }, (_, i) => `burst ${i} ${Math.random().toString(36).slice(2, 8)}`);
+    for (const text of texts) {
+      await wlCopy(session, others, text, { wait: false });
+      await new Promise((resolve) => setTimeout(resolve, 50)); // the burst's own pace, not a wait for the app
+    }
+    await waitFor(async () => (await pasteText(session)) === texts.at(-1), { message: "the last copy on offer" });
+    let kept = 0;
+    await waitFor(
+      async () => {
+        kept = (await changes(app)).filter((change) => texts.includes(change.text)).length;
+        return kept >= 19 && (await window.count()) - before >= 19;
+      },
+      { timeout: 10_000, message: "19 of the burst's 20 copies" },
+    ).catch(() => assert.fail(`the burst kept ${kept} of 20`));
+    console.log(`# burst of 20 at 50 ms: ${kept} reported`);
+  });
+
+  test("a 50 MB offer is refused by the size cap and the window keeps answering", async () => {
+    const before = await window.count();
+    const reportsBefore = (await changes(app)).length;
+    const big = "x".repeat(50 * 1024 * 1024);
+    const copy = await wlCopy(session, others, "", { wait: false, input: big });
+    // While the offer is read and refused, the page and the shell answer at once.
+    let slowest = 0;
+    await waitFor(
+      async () => {
+        const started = Date.now();
+        await app.bridge({ cmd: "shell:window.isVisible", args: {} });
+        slowest = Math.max(slowest, Date.now() - started);
+        return (await changes(app)).length > reportsBefore;
+      },
+      { timeout: 15_000, message: "the shell's report of the refused offer" },
+    );
+    const report = (await changes(app)).at(-1);
+    assert.equal(report.text, undefined, "the text is not handed to the page");
+    assert.ok(slowest < 1000, `a bridge call took ${slowest} ms while the offer was refused`);
+    await wlCopy(session, others, "after the big offer");
+    await window.waitForCount(before + 1);
+    copy.kill();
+  });
+
+  test("writing the clipboard while the window is hidden reaches other clients", async () => {
+    await hideAndWait(app, session);
+    const answer = await app.bridge({ cmd: "shell:clipboard.writeText", args: { text: "written by Quillory" } });
+    assert.equal(answer.ok, true);
+    await waitFor(async () => (await pasteText(session)) === "written by Quillory", {
+      message: "the app's text on the clipboard",
+    });
+  });
+
+  test("with Slack in front before the window, the leak warning names Slack", async () => {
+    await hideAndWait(app, session);
+    const slack = await GtkClient.start(session, others, "Slack");
+    await waitFor(async () => (await app.bridge({ cmd: "shell:window.pasteTarget", args: {} })).value === "Slack", {
+      message: "Slack to be the paste target while it has the focus",
+    });
+    await wlCopy(session, others, TOKEN);
+    const secret = await window.waitForRow((row) => row.type === "secret", "the secret's row");
+    await showAndWait(app, session);
+    assert.equal((await app.bridge({ cmd: "shell:window.pasteTarget", args: {} })).value, "Slack");
+    assert.equal(
+      (await app.bridge({ cmd: "get_frontmost_app", args: {} })).value,
+      "quillory",
+      "the frontmost application is our own window now",
+    );
+    await window.selectRow(secret.id);
+    await window.press("\uE007"); // Enter copies the selected entry
+    const warning = window.leakWarning();
+    const shown = await warning.waitUntilOpen();
+    assert.match(shown.message, /into Slack\.$/);
+    await warning.cancel();
+    await slack.child.kill();
+  });
+});
+
+describe("through XWayland under sway (GDK_BACKEND=x11)", { skip: missing ?? false }, () => {
+  let session;
+  let app;
+
+  before(async () => {
+    session = await startSway({ allowX11From: process.getuid?.() });
+    const display = await session.xDisplay();
+    await session.allowX11Clients();
+    app = await launchApp({ wayland: session, extraEnv: { DISPLAY: display, GDK_BACKEND: "x11" } });
+  });
+  after(async () => {
+    await app?.stop();
+    await session?.stop();
+  });
+
+  test("the app runs as an X11 client and the settings say what that misses", async () => {
+    const node = await waitFor(() => ourWindow(session), { message: "the window" });
+    assert.equal(node.shell, "xwayland");
+    assert.equal((await app.bridge({ cmd: "shell:display.mode", args: {} })).value, "xwayland");
+    const window = new MainWindow(app);
+    await window.waitUntilReady();
+    const settings = await window.openSettings();
+    await settings.waitFor("setting-display-mode");
+    assert.equal(await settings.textOf("setting-display-mode-value"), "XWayland");
+    assert.match(
+      await settings.textOf("setting-display-mode-description"),
+      /copies made in Wayland apps are seen only while Quillory has the focus/,
+    );
+  });
+});
