@@ -61,7 +61,10 @@ export class GtkClient {
     Object.assign(this, { session, child, appId, copies: 0 });
   }
 
+  // A user copies with a key press: the compositor takes a selection only
+  // with an input serial newer than the current selection's.
   async #send(command, text) {
+    await this.session.primeSeat();
     const answered = (this.child.output.match(/copied/g) ?? []).length;
     this.child.stdin.write(`${command} ${text}\n`);
     await waitFor(() => (this.child.output.match(/copied/g) ?? []).length > answered, {
