@@ -217,7 +217,7 @@ async function findWindow(app) {
     const window = await waitFor(
       async () =>
         (await app.wayland.windows()).find(
-          (node) => node.app_id === "quillory" || node.window_properties?.class === "quillory",
+          (node) => node.app_id === "quillory" || node.window_properties?.instance === "quillory",
         ),
       { timeout: START_TIMEOUT, message: "the app's window in sway" },
     );

@@ -5,11 +5,20 @@
 // lives in the session's runtime folder, which root may enter.
 import { execFileSync } from "node:child_process";
 import { chownSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { tmpdir, userInfo } from "node:os";
 import path from "node:path";
 import { ProcessGroup, isAlive, run } from "./processes.mjs";
 import { START_TIMEOUT, waitFor } from "./wait.mjs";
 
+const X_ALLOW_USER = path.resolve(
+  path.dirname(new URL(import.meta.url).pathname),
+  "..",
+  "..",
+  process.env.BUILD ?? "build",
+  "tests",
+  "support",
+  "quillory_x_allow_user",
+);
 const TOOLS = ["sway", "swaymsg", "wl-copy", "wl-paste", "wtype", "grim"];
 const USER_PREFIX = "qy-sway-";
 
@@ -112,6 +121,21 @@ export class SwaySession {
       timeout: START_TIMEOUT,
       message: "sway to announce its X display",
     });
+  }
+
+  // XWayland, run by sway's user, admits only that user's clients: this lets
+  // the test's own (root's) in as well.
+  async allowX11Clients() {
+    const display = await this.xDisplay();
+    if (!this.user) return display;
+    const child = this.group.spawn(X_ALLOW_USER, [userInfo().username], {
+      env: { ...this.env, DISPLAY: display },
+      uid: this.user.uid,
+      gid: this.user.gid,
+    });
+    const { code } = await child.exited;
+    if (code !== 0) throw new Error(`could not let X11 clients into XWayland:\n${child.output}`);
+    return display;
   }
 
   // A seat without a keyboard event yet refuses a client's first selection;

@@ -29,7 +29,7 @@ const changes = (app) => app.evaluate("return window.__changes;");
 
 async function ourWindow(session) {
   return (await session.windows()).find(
-    (node) => node.app_id === "quillory" || node.window_properties?.class === "quillory",
+    (node) => node.app_id === "quillory" || node.window_properties?.instance === "quillory",
   );
 }
 
@@ -201,9 +201,8 @@ describe("through XWayland under sway (GDK_BACKEND=x11)", { skip: missing ?? fal
   let app;
 
   before(async () => {
-    session = await startSway({ allowX11From: process.getuid?.() });
-    const display = await session.xDisplay();
-    await session.allowX11Clients();
+    session = await startSway();
+    const display = await session.allowX11Clients();
     app = await launchApp({ wayland: session, extraEnv: { DISPLAY: display, GDK_BACKEND: "x11" } });
   });
   after(async () => {
