@@ -1,7 +1,11 @@
 // Capture latency: from a copy made with xclip in another application to the
 // entry drawn in the main window's list, over N copies (default 50).
 //
-//   node bench/capture/measure.mjs [--copies N] [--period MS]
+//   node bench/capture/measure.mjs [--copies N] [--period MS] [--wayland]
+//
+// --wayland runs the app on its Wayland backend in a headless sway (the
+// harness of e2e/support/sway.mjs) and copies with wl-copy instead; the
+// targets there are a median of at most 50 ms and a maximum of 150 ms.
 //
 // With the shell reporting clipboard changes the targets are a median under
 // 60 ms and a maximum under 150 ms; without, a row within one poll period
@@ -23,6 +27,9 @@ import { launchApp } from "../../e2e/support/app.mjs";
 import { copyText } from "../../e2e/support/clipboard.mjs";
 import { MainWindow } from "../../e2e/support/pages.mjs";
 import { waitFor } from "../../e2e/support/wait.mjs";
+import { ProcessGroup } from "../../e2e/support/processes.mjs";
+import { startSway, swayMissing } from "../../e2e/support/sway.mjs";
+import { wlCopy } from "../../e2e/support/wayland.mjs";
 import { numberFlag } from "../support/args.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -32,6 +39,9 @@ const WATCHED_MEDIAN_MS = 60;
 const WATCHED_MAX_MS = 150;
 
 const copies = numberFlag("--copies", 50);
+const onWayland = process.argv.includes("--wayland");
+const WAYLAND_MEDIAN_MS = 50;
+const WAYLAND_MAX_MS = 150;
 const periodFlag = numberFlag("--period", null);
 
 const median = (values) => {
@@ -59,7 +69,21 @@ const WATCH = `
   new MutationObserver(check).observe(document.body, { childList: true, subtree: true, characterData: true });
   return true;`;
 
-const app = await launchApp();
+if (onWayland && swayMissing()) {
+  console.log(`capture latency on Wayland skipped: ${swayMissing()}`);
+  process.exit(0);
+}
+const session = onWayland ? await startSway() : null;
+if (session) await session.primeSeat();
+const copiers = new ProcessGroup();
+// The copy's moment is the start of the copying program, as with xclip.
+const copy = async (text) => {
+  if (!session) return copyText(app, text);
+  const startedAt = Date.now();
+  await wlCopy(session, copiers, text);
+  return { startedAt };
+};
+const app = await launchApp({ wayland: session });
 try {
   const window = new MainWindow(app);
   await window.waitUntilReady();
@@ -79,7 +103,7 @@ try {
     const text = `capture sample ${i + 1} ${Math.random().toString(36).slice(2, 10)}`;
     await app.evaluate("window.__capture.wanted.set(args[0], true)", text);
     await new Promise((resolve) => setTimeout(resolve, Math.random() * period));
-    const { startedAt } = await copyText(app, text);
+    const { startedAt } = await copy(text);
     const seen = await waitFor(
       async () => {
         const s = await app.evaluate("return window.__capture.seen[args[0]] ?? null", text);
@@ -95,25 +119,29 @@ try {
     return { median: round(median(values)), max: round(Math.max(...values)), min: round(Math.min(...values)) };
   };
   const painted = summary("painted");
+  const medianBudget = onWayland ? WAYLAND_MEDIAN_MS : WATCHED_MEDIAN_MS;
+  const maxBudget = onWayland ? WAYLAND_MAX_MS : WATCHED_MAX_MS;
   const result = {
     copies,
     watched,
+    wayland: onWayland,
     pollPeriodMs: period,
-    budget: watched
-      ? { medianMs: WATCHED_MEDIAN_MS, maxMs: WATCHED_MAX_MS }
-      : { maxMs: period + SLACK_MS },
+    budget: watched ? { medianMs: medianBudget, maxMs: maxBudget } : { maxMs: period + SLACK_MS },
     insertedMs: summary("inserted"),
     paintedMs: painted,
     samplesMs: samples.map((s) => ({ inserted: round(s.inserted), painted: round(s.painted) })),
     withinBudget: watched
-      ? painted.median < WATCHED_MEDIAN_MS && painted.max < WATCHED_MAX_MS
+      ? onWayland
+        ? painted.median <= medianBudget && painted.max <= maxBudget
+        : painted.median < medianBudget && painted.max < maxBudget
       : samples.every((s) => s.painted <= period + SLACK_MS),
   };
-  const file = path.join(RESULTS_DIR, `capture-latency-${watched ? "watched" : `${period}ms`}.json`);
+  const mode = onWayland ? "wayland" : watched ? "watched" : `${period}ms`;
+  const file = path.join(RESULTS_DIR, `capture-latency-${mode}.json`);
   mkdirSync(RESULTS_DIR, { recursive: true });
   writeFileSync(file, `${JSON.stringify(result, null, 2)}\n`);
   const budget = watched
-    ? `changes reported by the shell; budget median < ${WATCHED_MEDIAN_MS} ms, max < ${WATCHED_MAX_MS} ms`
+    ? `changes reported by the shell${onWayland ? " (Wayland, data-control)" : ""}; budget median ${onWayland ? "≤" : "<"} ${medianBudget} ms, max ${onWayland ? "≤" : "<"} ${maxBudget} ms`
     : `poll period ${period} ms; budget ${period + SLACK_MS} ms`;
   console.log(`capture latency over ${copies} copies, ${budget}`);
   console.log(`  row in the list: median ${result.insertedMs.median} ms, max ${result.insertedMs.max} ms`);
@@ -121,5 +149,7 @@ try {
   console.log(`  ${result.withinBudget ? "within" : "OVER"} budget; details in ${path.relative(process.cwd(), file)}`);
   process.exitCode = result.withinBudget ? 0 : 1;
 } finally {
+  await copiers.stopAll();
   await app.stop();
+  await session?.stop();
 }
