@@ -71,6 +71,9 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     assert.equal(node.shell, "xdg_shell");
     assert.equal((await app.bridge({ cmd: "shell:display.mode", args: {} })).value, "wayland");
     assert.equal((await app.bridge({ cmd: "shell:clipboard.watching", args: {} })).value, true);
+    const grab = await app.bridge({ cmd: "shell:shortcut.register", args: { accelerator: "Ctrl+Alt+Q" } });
+    assert.equal(grab.ok, false, "no key grab on Wayland");
+    assert.match(grab.error, /quillory toggle/);
     mkdirSync(ARTIFACTS, { recursive: true });
     const file = await session.screenshot(path.join(ARTIFACTS, "wayland-window.png"));
     console.log(`# screenshot of the window under sway: ${file}`);

@@ -34,6 +34,7 @@
 #include "shell/services.h"
 #include "shell/trace.h"
 #include "shell/wayland/session.h"
+#include "shell/wayland/shortcuts.h"
 #include "shell/worker_pool.h"
 
 namespace quillory::shell {
@@ -129,7 +130,9 @@ int run_app(const AppOptions& options) {
     main_window.set_paste_target_source([&session = *wayland_session] { return session.paste_target(); });
   }
   gtk::DbusSessionLock session_lock;
-  gtk::KeybinderShortcuts shortcuts([&main_window](std::uint32_t time) { main_window.note_user_time(time); });
+  gtk::KeybinderShortcuts keybinder([&main_window](std::uint32_t time) { main_window.note_user_time(time); });
+  wayland::CompositorShortcuts compositor_shortcuts;
+  ShortcutService& shortcuts = wayland_session ? static_cast<ShortcutService&>(compositor_shortcuts) : keybinder;
   XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
   gtk::ViewEvents events;
   gtk::GtkSaveDialog save_dialog(window);

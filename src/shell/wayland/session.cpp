@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "shell/wayland/selection_watcher.h"
 #include "shell/wayland/selection_writer.h"
 #include "shell/wayland/toplevels.h"
+#include "shell/wayland/virtual_keyboard.h"
 
 namespace quillory::shell::wayland {
 namespace {
@@ -69,6 +71,7 @@ struct Session::State {
   std::unique_ptr<SelectionWriter> writer;
   std::unique_ptr<DataControl> data_control;
   std::unique_ptr<Toplevels> toplevels;
+  std::unique_ptr<VirtualKeyboard> keyboard;  // made at the first paste
   std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
 };
 
@@ -103,6 +106,7 @@ std::unique_ptr<Session> Session::open(std::string our_app_id) {
 Session::~Session() {
   state_->mailbox->close();
   if (state_->connection) state_->connection->stop();
+  state_->keyboard.reset();
   state_->toplevels.reset();
   state_->data_control.reset();
   state_->writer.reset();
@@ -118,6 +122,51 @@ commands::FrontmostAppQuery Session::frontmost_app_query() {
 }
 
 std::optional<std::string> Session::paste_target() const { return state_->toplevels->paste_target(); }
+
+namespace {
+
+// How long the paste target may take to become active after being asked to.
+constexpr auto kActivationTimeLimit = std::chrono::milliseconds(1000);
+constexpr auto kActivationCheck = std::chrono::milliseconds(10);
+
+void when_active(Connection& connection, Toplevels& toplevels, std::chrono::steady_clock::time_point deadline,
+                 std::function<void(bool)> then) {
+  if (toplevels.paste_target_active()) return then(true);
+  if (std::chrono::steady_clock::now() >= deadline) return then(false);
+  connection.at(std::chrono::steady_clock::now() + kActivationCheck,
+                [&connection, &toplevels, deadline, then = std::move(then)]() mutable {
+                  when_active(connection, toplevels, deadline, std::move(then));
+                });
+}
+
+}  // namespace
+
+bool Session::can_paste() const {
+  const Globals& globals = state_->connection->globals();
+  return globals.virtual_keyboard != nullptr && globals.toplevels != nullptr;
+}
+
+void Session::paste(KeyChord chord, PasteDone done) {
+  State& state = *state_;
+  std::shared_ptr<Mailbox> mailbox = state.mailbox;
+  auto reply = [mailbox, done = std::move(done)](Result<std::optional<std::string>> outcome) mutable {
+    mailbox->post([done = std::move(done), outcome = std::move(outcome)]() mutable { done(std::move(outcome)); });
+  };
+  state.connection->post([&state, chord, reply = std::move(reply)]() mutable {
+    Connection& connection = *state.connection;
+    Toplevels& toplevels = *state.toplevels;
+    if (!state.keyboard) state.keyboard = VirtualKeyboard::create(connection);
+    if (!state.keyboard) return reply(fail(std::string("This compositor offers no virtual keyboard to paste with")));
+    std::optional<std::string> target = toplevels.paste_target();
+    if (!target || !toplevels.activate_paste_target()) return reply(std::optional<std::string>{});
+    when_active(connection, toplevels, std::chrono::steady_clock::now() + kActivationTimeLimit,
+                [&state, chord, target, reply = std::move(reply)](bool active) mutable {
+                  if (!active) return reply(fail("The window of " + *target + " did not take the focus back"));
+                  state.keyboard->type(chord);
+                  reply(target);
+                });
+  });
+}
 
 void WaylandClipboard::read_text(ReadDone done) {
   Session::State& state = *session_.state_;

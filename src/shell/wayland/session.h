@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/commands/platform.h"
 #include "shell/clipboard.h"
+#include "shell/wayland/virtual_keyboard.h"
 
 namespace quillory::shell::wayland {
 
@@ -47,6 +49,16 @@ class Session {
   // The activated toplevel's application; unknown without the toplevel protocol.
   commands::FrontmostAppQuery frontmost_app_query();
   std::optional<std::string> paste_target() const;
+
+  // Gives the focus back to the paste target (the toplevel's activate
+  // request), waits until the compositor has activated it, then types
+  // `chord` there through a virtual keyboard. `done` runs on the main thread
+  // with the application pasted into, nullopt when there was no target, or a
+  // failure when nothing could be sent.
+  using PasteDone = std::function<void(Result<std::optional<std::string>>)>;
+  void paste(KeyChord chord, PasteDone done);
+  // Whether the compositor offers what paste needs.
+  bool can_paste() const;
 
   struct State;
 
