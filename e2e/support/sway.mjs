@@ -4,7 +4,15 @@
 // Clients (the app, wl-copy, wtype, grim) keep the test's own ids: the socket
 // lives in the session's runtime folder, which root may enter.
 import { execFileSync } from "node:child_process";
-import { chownSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  chownSync,
+  existsSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir, userInfo } from "node:os";
 import path from "node:path";
 import { ProcessGroup, isAlive, run } from "./processes.mjs";
@@ -36,7 +44,8 @@ function onPath(command) {
 export function swayMissing() {
   const missing = TOOLS.filter((tool) => !onPath(tool));
   if (missing.length > 0) return `no Wayland session here: ${missing.join(", ")} not installed`;
-  if (process.getuid?.() === 0 && !onPath("useradd")) return "running as root without useradd for sway's user";
+  if (process.getuid?.() === 0 && !onPath("useradd"))
+    return "running as root without useradd for sway's user";
   return null;
 }
 
@@ -70,7 +79,16 @@ function createUser() {
   const name = `${USER_PREFIX}${process.pid}`;
   execFileSync(
     "useradd",
-    ["--system", "--user-group", "--no-create-home", "--home-dir", "/nonexistent", "--shell", "/usr/sbin/nologin", name],
+    [
+      "--system",
+      "--user-group",
+      "--no-create-home",
+      "--home-dir",
+      "/nonexistent",
+      "--shell",
+      "/usr/sbin/nologin",
+      name,
+    ],
     { stdio: "ignore" },
   );
   const uid = Number(execFileSync("id", ["-u", name]).toString().trim());
@@ -107,7 +125,8 @@ export class SwaySession {
     const tree = await this.msg("-t", "get_tree");
     const found = [];
     const walk = (node) => {
-      if (node.pid !== undefined && (node.type === "con" || node.type === "floating_con")) found.push(node);
+      if (node.pid !== undefined && (node.type === "con" || node.type === "floating_con"))
+        found.push(node);
       for (const child of [...(node.nodes ?? []), ...(node.floating_nodes ?? [])]) walk(child);
     };
     walk(tree);
@@ -194,10 +213,13 @@ export async function startSway({ bindings = [] } = {}) {
       },
       { timeout: START_TIMEOUT, message: "sway's Wayland socket" },
     );
-    const ipc = await waitFor(() => readdirSync(runtime).find((name) => name.startsWith("sway-ipc.")), {
-      timeout: START_TIMEOUT,
-      message: "sway's IPC socket",
-    });
+    const ipc = await waitFor(
+      () => readdirSync(runtime).find((name) => name.startsWith("sway-ipc.")),
+      {
+        timeout: START_TIMEOUT,
+        message: "sway's IPC socket",
+      },
+    );
     const env = { ...process.env, XDG_RUNTIME_DIR: runtime, WAYLAND_DISPLAY: socketName };
     env.SWAYSOCK = path.join(runtime, ipc);
     env.XDG_SESSION_TYPE = "wayland";

@@ -6,12 +6,20 @@ import { ROOT } from "./app.mjs";
 import { run } from "./processes.mjs";
 import { waitFor } from "./wait.mjs";
 
-export const WAYLAND_CLIENT = path.join(ROOT, process.env.BUILD ?? "build", "tests", "support", "quillory_wayland_client");
+export const WAYLAND_CLIENT = path.join(
+  ROOT,
+  process.env.BUILD ?? "build",
+  "tests",
+  "support",
+  "quillory_wayland_client",
+);
 
 // The clipboard's text as another Wayland client reads it, or null.
 export async function pasteText(session) {
   try {
-    return await run("wl-paste", ["--no-newline", "--type", "text/plain;charset=utf-8"], { env: session.env });
+    return await run("wl-paste", ["--no-newline", "--type", "text/plain;charset=utf-8"], {
+      env: session.env,
+    });
   } catch {
     return null;
   }
@@ -39,7 +47,8 @@ export async function wlCopy(session, group, text, { wait = true, input = null }
 // A GTK window with the given app_id; copies are made from it while it has the focus.
 export class GtkClient {
   static async start(session, group, appId) {
-    if (!existsSync(WAYLAND_CLIENT)) throw new Error(`${WAYLAND_CLIENT} is missing: run make build first`);
+    if (!existsSync(WAYLAND_CLIENT))
+      throw new Error(`${WAYLAND_CLIENT} is missing: run make build first`);
     const child = group.spawn(WAYLAND_CLIENT, [appId], {
       env: session.env,
       stdio: ["pipe", "pipe", "pipe"],
@@ -49,9 +58,12 @@ export class GtkClient {
       timeout: 20_000,
       message: `the GTK client ${appId} to be mapped`,
     });
-    await waitFor(async () => (await session.windows()).some((w) => w.app_id === appId && w.focused), {
-      message: `the GTK client ${appId} to have the focus`,
-    });
+    await waitFor(
+      async () => (await session.windows()).some((w) => w.app_id === appId && w.focused),
+      {
+        message: `the GTK client ${appId} to have the focus`,
+      },
+    );
     // A key event while it has the focus gives it the serial its copies need.
     await session.primeSeat();
     return client;

@@ -35,7 +35,9 @@ async function ourWindow(session) {
 
 async function hideAndWait(app, session) {
   await app.bridge({ cmd: "shell:window.hide", args: {} });
-  await waitFor(async () => !(await ourWindow(session)), { message: "the window to leave the compositor's tree" });
+  await waitFor(async () => !(await ourWindow(session)), {
+    message: "the window to leave the compositor's tree",
+  });
 }
 
 async function showAndWait(app, session) {
@@ -71,7 +73,10 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     assert.equal(node.shell, "xdg_shell");
     assert.equal((await app.bridge({ cmd: "shell:display.mode", args: {} })).value, "wayland");
     assert.equal((await app.bridge({ cmd: "shell:clipboard.watching", args: {} })).value, true);
-    const grab = await app.bridge({ cmd: "shell:shortcut.register", args: { accelerator: "Ctrl+Alt+Q" } });
+    const grab = await app.bridge({
+      cmd: "shell:shortcut.register",
+      args: { accelerator: "Ctrl+Alt+Q" },
+    });
     assert.equal(grab.ok, false, "no key grab on Wayland");
     assert.match(grab.error, /quillory toggle/);
     mkdirSync(ARTIFACTS, { recursive: true });
@@ -97,7 +102,9 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
       else await wlCopy(session, others, text);
     }
     await window.waitForCount(before + 30, { timeout: 15_000 });
-    const reported = (await changes(app)).map((change) => change.text).filter((text) => texts.includes(text));
+    const reported = (await changes(app))
+      .map((change) => change.text)
+      .filter((text) => texts.includes(text));
     assert.deepEqual(reported, texts, "each copy reported once, in the order made");
     assert.equal(await ourWindow(session), undefined, "the window stayed hidden");
 
@@ -117,19 +124,27 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     await window.waitForCount(before + 1);
     const detail = await changes(app);
     assert.ok(detail.some((change) => change.concealed === true && change.text === undefined));
-    assert.equal(detail.some((change) => change.text === "vault password 7Hq!x2"), false);
+    assert.equal(
+      detail.some((change) => change.text === "vault password 7Hq!x2"),
+      false,
+    );
     assert.equal((await window.everythingInThePage()).includes("vault password 7Hq!x2"), false);
     await gtk.child.kill();
   });
 
   test("a burst of 20 copies 50 ms apart keeps at least 19", async () => {
     const before = await window.count();
-    const texts = Array.from({ length: 20 }, (_, i) => `burst ${i} ${Math.random().toString(36).slice(2, 8)}`);
+    const texts = Array.from(
+      { length: 20 },
+      (_, i) => `burst ${i} ${Math.random().toString(36).slice(2, 8)}`,
+    );
     for (const text of texts) {
       await wlCopy(session, others, text, { wait: false });
       await new Promise((resolve) => setTimeout(resolve, 50)); // the burst's own pace, not a wait for the app
     }
-    await waitFor(async () => (await pasteText(session)) === texts.at(-1), { message: "the last copy on offer" });
+    await waitFor(async () => (await pasteText(session)) === texts.at(-1), {
+      message: "the last copy on offer",
+    });
     let kept = 0;
     await waitFor(
       async () => {
@@ -167,7 +182,10 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
 
   test("writing the clipboard while the window is hidden reaches other clients", async () => {
     await hideAndWait(app, session);
-    const answer = await app.bridge({ cmd: "shell:clipboard.writeText", args: { text: "written by Quillory" } });
+    const answer = await app.bridge({
+      cmd: "shell:clipboard.writeText",
+      args: { text: "written by Quillory" },
+    });
     assert.equal(answer.ok, true);
     await waitFor(async () => (await pasteText(session)) === "written by Quillory", {
       message: "the app's text on the clipboard",
@@ -177,9 +195,13 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
   test("with Slack in front before the window, the leak warning names Slack", async () => {
     await hideAndWait(app, session);
     const slack = await GtkClient.start(session, others, "Slack");
-    await waitFor(async () => (await app.bridge({ cmd: "shell:window.pasteTarget", args: {} })).value === "Slack", {
-      message: "Slack to be the paste target while it has the focus",
-    });
+    await waitFor(
+      async () =>
+        (await app.bridge({ cmd: "shell:window.pasteTarget", args: {} })).value === "Slack",
+      {
+        message: "Slack to be the paste target while it has the focus",
+      },
+    );
     await wlCopy(session, others, TOKEN);
     const secret = await window.waitForRow((row) => row.type === "secret", "the secret's row");
     await showAndWait(app, session);

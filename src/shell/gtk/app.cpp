@@ -136,9 +136,8 @@ int run_app(const AppOptions& options) {
   XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
   gtk::ViewEvents events;
   gtk::GtkSaveDialog save_dialog(window);
-  const commands::CommandTable command_table =
-      commands::make_command_table({.frontmost_app = wayland_session ? wayland_session->frontmost_app_query()
-                                                                     : gtk::gdk_frontmost_app_query()});
+  const commands::CommandTable command_table = commands::make_command_table(
+      {.frontmost_app = wayland_session ? wayland_session->frontmost_app_query() : gtk::gdk_frontmost_app_query()});
 
   // The tray's quit takes the road of closing the window. Menu events queued
   // behind a quit must not reach the destroyed window (the main loop ends with

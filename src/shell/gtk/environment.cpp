@@ -45,12 +45,9 @@ bool init_gtk_on_x11(std::vector<std::string>& unset, std::vector<std::pair<std:
 
 const char* display_mode_name(DisplayMode mode) {
   switch (mode) {
-    case DisplayMode::Wayland:
-      return "wayland";
-    case DisplayMode::XWayland:
-      return "xwayland";
-    case DisplayMode::X11:
-      break;
+    case DisplayMode::Wayland: return "wayland";
+    case DisplayMode::XWayland: return "xwayland";
+    case DisplayMode::X11: break;
   }
   return "x11";
 }
@@ -60,8 +57,7 @@ DisplayMode choose_display_mode() {
   if (wayland_display == nullptr || *wayland_display == '\0') return DisplayMode::X11;
   const char* forced = g_getenv("GDK_BACKEND");
   if (forced != nullptr && std::string_view(forced).starts_with("x11")) return DisplayMode::XWayland;
-  return wayland::probe_data_control() != wayland::DataControlKind::None ? DisplayMode::Wayland
-                                                                         : DisplayMode::XWayland;
+  return wayland::probe_data_control() != wayland::DataControlKind::None ? DisplayMode::Wayland : DisplayMode::XWayland;
 }
 
 void drop_stale_session_bus() {

@@ -22,8 +22,8 @@ void on_global(void* data, wl_registry* registry, std::uint32_t name, const char
   auto* globals = static_cast<Globals*>(data);
   const std::string_view id(interface);
   if (id == wl_seat_interface.name && globals->seat == nullptr) {
-    globals->seat =
-        static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, std::min<std::uint32_t>(version, 2)));
+    globals->seat = static_cast<wl_seat*>(
+        wl_registry_bind(registry, name, &wl_seat_interface, std::min<std::uint32_t>(version, 2)));
   } else if (id == ext_data_control_manager_v1_interface.name) {
     globals->ext_data_control = static_cast<ext_data_control_manager_v1*>(
         wl_registry_bind(registry, name, &ext_data_control_manager_v1_interface, 1));

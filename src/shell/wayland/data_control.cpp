@@ -27,9 +27,15 @@ struct ExtProtocol {
   static constexpr const char* kName = "ext_data_control_v1";
   static Manager* manager(const Globals& g) { return g.ext_data_control; }
   static Device* get_device(Manager* m, wl_seat* seat) { return ext_data_control_manager_v1_get_data_device(m, seat); }
-  static void listen(Device* d, const DeviceListener* l, void* data) { ext_data_control_device_v1_add_listener(d, l, data); }
-  static void listen(Source* s, const SourceListener* l, void* data) { ext_data_control_source_v1_add_listener(s, l, data); }
-  static void listen(OfferProxy* o, const OfferListener* l, void* data) { ext_data_control_offer_v1_add_listener(o, l, data); }
+  static void listen(Device* d, const DeviceListener* l, void* data) {
+    ext_data_control_device_v1_add_listener(d, l, data);
+  }
+  static void listen(Source* s, const SourceListener* l, void* data) {
+    ext_data_control_source_v1_add_listener(s, l, data);
+  }
+  static void listen(OfferProxy* o, const OfferListener* l, void* data) {
+    ext_data_control_offer_v1_add_listener(o, l, data);
+  }
   static Source* create_source(Manager* m) { return ext_data_control_manager_v1_create_data_source(m); }
   static void offer(Source* s, const char* mime) { ext_data_control_source_v1_offer(s, mime); }
   static void set_selection(Device* d, Source* s) { ext_data_control_device_v1_set_selection(d, s); }
@@ -50,9 +56,15 @@ struct WlrProtocol {
   static constexpr const char* kName = "zwlr_data_control_unstable_v1";
   static Manager* manager(const Globals& g) { return g.wlr_data_control; }
   static Device* get_device(Manager* m, wl_seat* seat) { return zwlr_data_control_manager_v1_get_data_device(m, seat); }
-  static void listen(Device* d, const DeviceListener* l, void* data) { zwlr_data_control_device_v1_add_listener(d, l, data); }
-  static void listen(Source* s, const SourceListener* l, void* data) { zwlr_data_control_source_v1_add_listener(s, l, data); }
-  static void listen(OfferProxy* o, const OfferListener* l, void* data) { zwlr_data_control_offer_v1_add_listener(o, l, data); }
+  static void listen(Device* d, const DeviceListener* l, void* data) {
+    zwlr_data_control_device_v1_add_listener(d, l, data);
+  }
+  static void listen(Source* s, const SourceListener* l, void* data) {
+    zwlr_data_control_source_v1_add_listener(s, l, data);
+  }
+  static void listen(OfferProxy* o, const OfferListener* l, void* data) {
+    zwlr_data_control_offer_v1_add_listener(o, l, data);
+  }
   static Source* create_source(Manager* m) { return zwlr_data_control_manager_v1_create_data_source(m); }
   static void offer(Source* s, const char* mime) { zwlr_data_control_source_v1_offer(s, mime); }
   static void set_selection(Device* d, Source* s) { zwlr_data_control_device_v1_set_selection(d, s); }
@@ -164,8 +176,8 @@ class DataControlOf final : public DataControl {
     if (control->events_.cancelled) control->events_.cancelled(id);
   }
 
-  static constexpr typename P::DeviceListener kDeviceListener{on_data_offer, on_selection, on_finished,
-                                                              on_primary_selection};
+  static constexpr
+      typename P::DeviceListener kDeviceListener{on_data_offer, on_selection, on_finished, on_primary_selection};
   static constexpr typename P::SourceListener kSourceListener{on_send, on_cancelled};
 
   Connection& connection_;
@@ -187,8 +199,10 @@ std::unique_ptr<DataControl> make(Connection& connection, typename P::Manager* m
 std::unique_ptr<DataControl> DataControl::create(Connection& connection, Events events) {
   const Globals& globals = connection.globals();
   if (globals.seat == nullptr) return nullptr;
-  if (globals.ext_data_control != nullptr) return make<ExtProtocol>(connection, globals.ext_data_control, std::move(events));
-  if (globals.wlr_data_control != nullptr) return make<WlrProtocol>(connection, globals.wlr_data_control, std::move(events));
+  if (globals.ext_data_control != nullptr)
+    return make<ExtProtocol>(connection, globals.ext_data_control, std::move(events));
+  if (globals.wlr_data_control != nullptr)
+    return make<WlrProtocol>(connection, globals.wlr_data_control, std::move(events));
   return nullptr;
 }
 

@@ -87,12 +87,13 @@ std::unique_ptr<Session> Session::open(std::string our_app_id) {
   SelectionWatcher* watcher = state.watcher.get();
   SelectionWriter* writer = state.writer.get();
   state.data_control = DataControl::create(
-      *connection, {
-                       .selection = [watcher](std::shared_ptr<Offer> offer) { watcher->on_selection(std::move(offer)); },
-                       .send = [writer](DataControl::SourceId source, const std::string& mime,
-                                        int fd) { writer->on_send(source, mime, fd); },
-                       .cancelled = [writer](DataControl::SourceId source) { writer->on_cancelled(source); },
-                   });
+      *connection,
+      {
+          .selection = [watcher](std::shared_ptr<Offer> offer) { watcher->on_selection(std::move(offer)); },
+          .send = [writer](DataControl::SourceId source, const std::string& mime,
+                           int fd) { writer->on_send(source, mime, fd); },
+          .cancelled = [writer](DataControl::SourceId source) { writer->on_cancelled(source); },
+      });
   if (state.data_control == nullptr) return nullptr;
   state.writer->attach(state.data_control.get());
   state.toplevels = std::make_unique<Toplevels>(*connection, std::move(our_app_id));

@@ -73,7 +73,7 @@ constexpr zwlr_foreign_toplevel_handle_v1_listener kHandleListener{
 Toplevels::Toplevels(Connection& connection, std::string our_app_id)
     : connection_(connection), our_app_id_(std::move(our_app_id)), manager_(connection.globals().toplevels) {
   static constexpr zwlr_foreign_toplevel_manager_v1_listener kManagerListener{&Toplevels::on_toplevel,
-                                                                             &Toplevels::on_finished};
+                                                                              &Toplevels::on_finished};
   if (manager_ != nullptr) zwlr_foreign_toplevel_manager_v1_add_listener(manager_, &kManagerListener, this);
 }
 

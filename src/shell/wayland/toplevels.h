@@ -55,10 +55,10 @@ class Toplevels {
   struct zwlr_foreign_toplevel_manager_v1* manager_ = nullptr;
   std::map<zwlr_foreign_toplevel_handle_v1*, std::unique_ptr<Handle>> handles_;
 
-  mutable std::mutex mutex_;  // guards what the main thread reads:
-  std::optional<std::string> active_;         // name of the activated toplevel
+  mutable std::mutex mutex_;           // guards what the main thread reads:
+  std::optional<std::string> active_;  // name of the activated toplevel
   bool ours_active_ = false;
-  std::optional<std::string> previous_;       // last activated toplevel not ours
+  std::optional<std::string> previous_;                         // last activated toplevel not ours
   zwlr_foreign_toplevel_handle_v1* previous_handle_ = nullptr;  // loop thread only
 };
 

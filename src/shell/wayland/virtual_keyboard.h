@@ -20,7 +20,7 @@ struct KeyChord {
   bool shift = false;
   std::uint32_t key = 0;
 };
-inline constexpr std::uint32_t kKeyV = 47;       // KEY_V
+inline constexpr std::uint32_t kKeyV = 47;        // KEY_V
 inline constexpr std::uint32_t kKeyInsert = 110;  // KEY_INSERT
 
 class VirtualKeyboard {
@@ -36,7 +36,8 @@ class VirtualKeyboard {
   void type(const KeyChord& chord);
 
  private:
-  VirtualKeyboard(Connection& connection, zwp_virtual_keyboard_v1* keyboard) : connection_(connection), keyboard_(keyboard) {}
+  VirtualKeyboard(Connection& connection, zwp_virtual_keyboard_v1* keyboard)
+      : connection_(connection), keyboard_(keyboard) {}
   void key(std::uint32_t code, bool pressed);
   void modifiers(std::uint32_t depressed);
 

@@ -6,11 +6,13 @@ import { SettingRow } from "../lib/controls/SettingRow";
 export const DISPLAY_MODE_TEXT: Record<DisplayMode, { label: string; description: string }> = {
   wayland: {
     label: "Wayland",
-    description: "Through the compositor: copies made in every app are seen, also while Quillory is hidden",
+    description:
+      "Through the compositor: copies made in every app are seen, also while Quillory is hidden",
   },
   xwayland: {
     label: "XWayland",
-    description: "X11 inside a Wayland session: copies made in Wayland apps are seen only while Quillory has the focus",
+    description:
+      "X11 inside a Wayland session: copies made in Wayland apps are seen only while Quillory has the focus",
   },
   x11: { label: "X11", description: "Copies made in every app are seen" },
 };
