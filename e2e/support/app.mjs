@@ -1,6 +1,14 @@
 // Starts the real app under a private display, driven through WebKitWebDriver,
 // and tears everything down again by process id.
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -71,7 +79,9 @@ for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) {
 
 // A session bus of the test's own, without service activation: nothing the
 // app asks for (accessibility bus, portals) is started behind the test's back.
-async function startSessionBus(group, home, env) {
+// `everyone` lets other users' clients in too: a compositor run as a user of
+// its own calls the app's command line from its key bindings.
+async function startSessionBus(group, home, env, { everyone = false } = {}) {
   const socket = path.join(home, "bus");
   const config = path.join(home, "session-bus.conf");
   writeFileSync(
@@ -82,7 +92,7 @@ async function startSessionBus(group, home, env) {
   <type>session</type>
   <listen>unix:path=${socket}</listen>
   <auth>EXTERNAL</auth>
-  <policy context="default">
+  <policy context="default">${everyone ? '\n    <allow user="*"/>' : ""}
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -207,7 +217,10 @@ async function prepare(app, extraEnv, wayland) {
     NO_AT_BRIDGE: "1",
     ...extraEnv,
   };
-  env.DBUS_SESSION_BUS_ADDRESS = await startSessionBus(group, home, env);
+  if (wayland) chmodSync(home, 0o711); // the compositor's user reaches the bus's socket
+  env.DBUS_SESSION_BUS_ADDRESS = await startSessionBus(group, home, env, {
+    everyone: Boolean(wayland),
+  });
   Object.assign(app, { display, env, wayland });
 }
 

@@ -8,7 +8,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import path from "node:path";
-import { ARTIFACTS, launchApp } from "../support/app.mjs";
+import { APP_BINARY, ARTIFACTS, launchApp, run } from "../support/app.mjs";
 import { MainWindow } from "../support/pages.mjs";
 import { ProcessGroup } from "../support/processes.mjs";
 import { startSway, swayMissing } from "../support/sway.mjs";
@@ -218,6 +218,39 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     assert.match(shown.message, /into Slack\.$/);
     await warning.cancel();
     await slack.child.kill();
+  });
+
+  test("`quillory toggle` from a sway binding hides and shows the window", async (t) => {
+    // The verb asks the running app over its session bus; a build without it says so.
+    const probe = await run(APP_BINARY, ["toggle"], { env: app.env }).then(
+      () => null,
+      (error) => error,
+    );
+    if (probe && /unknown|usage/i.test(probe.message)) {
+      console.log("# skipped: this build has no `quillory toggle`");
+      t.skip("this build has no `quillory toggle`");
+      return;
+    }
+    if (probe) throw probe;
+    await waitFor(async () => Boolean(await ourWindow(session)), {
+      message: "the window back after the probe",
+    });
+    const bus = app.env.DBUS_SESSION_BUS_ADDRESS;
+    await session.msg(
+      `bindsym Ctrl+Alt+v exec env DBUS_SESSION_BUS_ADDRESS='${bus}' '${APP_BINARY}' toggle`,
+    );
+    const press = () =>
+      run("wtype", ["-M", "ctrl", "-M", "alt", "-k", "v", "-m", "alt", "-m", "ctrl"], {
+        env: session.env,
+      });
+    await press();
+    await waitFor(async () => !(await ourWindow(session)), {
+      message: "the binding to hide the window",
+    });
+    await press();
+    await waitFor(async () => (await ourWindow(session))?.focused === true, {
+      message: "the binding to show the window with the focus",
+    });
   });
 });
 
