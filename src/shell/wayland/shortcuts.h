@@ -1,13 +1,18 @@
-// Global shortcuts in a Wayland session: no client may take a key for
-// itself, so the compositor's own binding calls `quillory toggle`. The
-// refusal says so where the page shows it (under the shortcut's setting).
+// Global shortcuts in a Wayland session: no client may grab a key. Where the
+// desktop portal offers global shortcuts, it binds them; elsewhere the
+// compositor's own binding calls `quillory toggle`, and a registration is
+// refused with that advice, which the page shows under the shortcut's setting.
 #pragma once
 
+#include <gio/gio.h>
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "shell/shortcut.h"
+#include "shell/wayland/portal_shortcuts.h"
 
 namespace quillory::shell::wayland {
 
@@ -17,10 +22,28 @@ inline constexpr std::string_view kBindInCompositor =
 
 class CompositorShortcuts final : public ShortcutService {
  public:
-  [[nodiscard]] Result<void> bind(std::string_view, std::function<void()>) override {
+  [[nodiscard]] Result<void> bind(std::string_view accelerator, std::function<void()> pressed) override {
+    if (PortalShortcuts* portal = this->portal()) return portal->bind(accelerator, std::move(pressed));
     return fail(std::string(kBindInCompositor));
   }
-  void unbind(std::string_view) override {}
+  void unbind(std::string_view accelerator) override {
+    if (portal_) portal_->unbind(accelerator);
+  }
+
+ private:
+  // Asked for at the first registration, so that the start never waits on it.
+  PortalShortcuts* portal() {
+    if (!probed_) {
+      probed_ = true;
+      if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+        portal_ = PortalShortcuts::create(bus);
+        g_object_unref(bus);
+      }
+    }
+    return portal_.get();
+  }
+  bool probed_ = false;
+  std::unique_ptr<PortalShortcuts> portal_;
 };
 
 }  // namespace quillory::shell::wayland
