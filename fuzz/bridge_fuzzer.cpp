@@ -29,6 +29,7 @@ class QuietWindow final : public WindowService {
   void center() override {}
   bool is_visible() const override { return visible_; }
   std::optional<std::string> paste_target() const override { return std::nullopt; }
+  void set_close_hides(bool) override {}
 
  private:
   bool visible_ = true;

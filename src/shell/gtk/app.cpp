@@ -24,6 +24,7 @@
 #include "shell/gtk/frontmost_app.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
+#include "shell/gtk/paste.h"
 #include "shell/gtk/save_dialog.h"
 #include "shell/gtk/session_lock.h"
 #include "shell/gtk/shortcut.h"
@@ -116,6 +117,7 @@ int run_app(const AppOptions& options) {
   WorkerPool pool(kWorkerLimits);
   GtkWindow* window = gtk::create_main_window();
   gtk::MainWindow main_window(window);
+  gtk::XTestPaste paste(main_window);
   gtk::GioOpener opener(levers, restored);
   gtk::GtkClipboardService clipboard;
   gtk::DbusSessionLock session_lock;
@@ -163,6 +165,7 @@ int run_app(const AppOptions& options) {
       .autostart = &autostart,
       .save_dialog = &save_dialog,
       .session_lock = &session_lock,
+      .paste = &paste,
       .events = &events,
       // Each load of the page reports once (again after a web process restart).
       .ready =
