@@ -112,8 +112,20 @@ export function ClipboardApp() {
   }, []);
   useEffect(() => () => window.clearTimeout(copiedTimer.current), []);
 
+  // Read at each choice, so the routines need not change with the settings.
+  const pasteSettings = useRef(settings);
+  pasteSettings.current = settings;
   const routines = useMemo(
-    () => createRoutines({ addEntry: history.addEntry, checkPaste: leak.checkPaste, showCopied }),
+    () =>
+      createRoutines({
+        addEntry: history.addEntry,
+        checkPaste: leak.checkPaste,
+        showCopied,
+        pasteChoice: () => ({
+          paste: pasteSettings.current.pasteAfterChoosing,
+          key: pasteSettings.current.pasteKey,
+        }),
+      }),
     [history.addEntry, leak.checkPaste, showCopied],
   );
 

@@ -29,6 +29,7 @@ import { Slider } from "../lib/controls/Slider";
 import { Switch } from "../lib/controls/Switch";
 import type { LaunchAtLogin } from "./useLaunchAtLogin";
 import { ShortcutRecorder, type ShortcutControl } from "./ShortcutRecorder";
+import { ChoosingRows } from "./ChoosingRows";
 
 type UpdateSetting = <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => void;
 
@@ -154,6 +155,7 @@ export function GeneralPage({
           onChange={(v) => updateSetting("showPreview", v)}
         />
       </SettingRow>
+      <ChoosingRows settings={settings} updateSetting={updateSetting} />
     </div>
   );
 }
