@@ -1,6 +1,6 @@
 // Page objects of the main window and its overlays: what a user sees and
 // does, addressed through the UI's data-testid attributes.
-import { By, Key } from "selenium-webdriver";
+import { By, Key, Select } from "selenium-webdriver";
 import { copyText } from "./clipboard.mjs";
 import { windowGeometry } from "./x11.mjs";
 import { START_TIMEOUT, waitFor } from "./wait.mjs";
@@ -317,6 +317,15 @@ export class SettingsDialog extends View {
     const field = await this.driver.findElement(By.css(tid(testId)));
     await field.clear();
     await field.sendKeys(text);
+  }
+
+  // Picks an option of a drop-down list, as a user clicking it would.
+  async choose(testId, value) {
+    const list = await this.driver.findElement(By.css(tid(testId)));
+    await new Select(list).selectByValue(value);
+    await waitFor(async () => (await list.getAttribute("value")) === value, {
+      message: `${testId} to read ${value}`,
+    });
   }
 
   // A click on the veil beside the card, near the window's top-left corner.
