@@ -206,6 +206,22 @@ export class MainWindow extends View {
     });
   }
 
+  // From another application (`other.activate()`), as a user does: the
+  // toggle shortcut brings the window up with the focus.
+  async summonFrom(other) {
+    const keys = (...names) => this.app.x("xdotool", "key", "--clearmodifiers", ...names);
+    if (await this.isShown()) {
+      await keys(TOGGLE_KEYS);
+      await this.waitUntilShown(false);
+    }
+    await other.activate();
+    await keys(TOGGLE_KEYS);
+    await this.waitUntilShown(true);
+    await waitFor(async () => (await this.app.x("xdotool", "getactivewindow")) === this.app.windowId, {
+      message: "the window to have the focus",
+    });
+  }
+
   // Brings the hidden window back, as the tray's "Show Window" does.
   async show() {
     const answer = await this.app.bridge({ cmd: "shell:window.show", args: {} });

@@ -10,24 +10,11 @@ import { copyText, readClipboard, waitForClipboard } from "../support/clipboard.
 import { startTrayHost } from "../support/helpers.mjs";
 import { startOtherApp, startTextView } from "../support/otherApps.mjs";
 import { MainWindow, TOGGLE_KEYS } from "../support/pages.mjs";
+import { PasteQueuePanel } from "../support/productivity.mjs";
 import { waitFor } from "../support/wait.mjs";
 
 const TOKEN = "ghp_" + "Qx7Rm2Kp9Lw4Tz8Vb3Nc6Hd1Fs5Gj0Ya2Uef";
 const TEXTS = ["the first text to paste", "a second one, with a comma", "and the third"];
-
-async function summonFrom(app, window, other) {
-  const keys = (...names) => app.x("xdotool", "key", "--clearmodifiers", ...names);
-  if (await window.isShown()) {
-    await keys(TOGGLE_KEYS);
-    await window.waitUntilShown(false);
-  }
-  await other.activate();
-  await keys(TOGGLE_KEYS);
-  await window.waitUntilShown(true);
-  await waitFor(async () => (await app.x("xdotool", "getactivewindow")) === app.windowId, {
-    message: "the window to have the focus",
-  });
-}
 
 async function setSwitch(window, testId, on) {
   const dialog = await window.openSettings();
@@ -88,7 +75,7 @@ describe("choosing an entry pastes it where the user came from", () => {
     try {
       for (const [way, text, choose] of WAYS) {
         await view.clear();
-        await summonFrom(app, window, view);
+        await window.summonFrom(view);
         await choose(text);
         await view.waitForText(text);
         assert.equal(view.text(), text, way);
@@ -103,7 +90,7 @@ describe("choosing an entry pastes it where the user came from", () => {
   test("a window of class XTerm receives Ctrl+Shift+V, or the key set, whatever the user still holds", async () => {
     const xterm = await startOtherApp(app, "XTerm", { keys: true });
     try {
-      await summonFrom(app, window, xterm);
+      await window.summonFrom(xterm);
       await window.selectRow(ids.get(TEXTS[0]));
       await keys("Return");
       await waitFor(() => xterm.keysReceived().length === 1, { message: "XTerm to receive a key" });
@@ -114,7 +101,7 @@ describe("choosing an entry pastes it where the user came from", () => {
       // turn Shift+Insert into Ctrl+Shift+Insert.
       await window.show();
       await setPasteKey(window, "shift+insert");
-      await summonFrom(app, window, xterm);
+      await window.summonFrom(xterm);
       await app.x("xdotool", "keydown", "ctrl");
       try {
         await app.x("xdotool", "key", String((await rowIndex(TEXTS[1])) + 1));
@@ -136,7 +123,7 @@ describe("choosing an entry pastes it where the user came from", () => {
   test("Paste Anyway pastes the secret into the Slack window after the warning", async () => {
     const slack = await startTextView(app, "Slack");
     try {
-      await summonFrom(app, window, slack);
+      await window.summonFrom(slack);
       await window.selectRow(ids.get(TOKEN));
       await keys("Return");
       const warning = window.leakWarning();
@@ -153,12 +140,40 @@ describe("choosing an entry pastes it where the user came from", () => {
     }
   });
 
+  test("the paste queue's paste next, asked in the window, pastes each item into the text view", async () => {
+    const view = await startTextView(app, "Gedit");
+    const items = TEXTS.slice(0, 2);
+    try {
+      await window.summonFrom(view);
+      await window.toggleToolDrawerByKeys();
+      await window.waitFor("tool-drawer");
+      await window.toolDrawer().choose("queue");
+      const queue = new PasteQueuePanel(app);
+      for (const text of items) {
+        await copyText(app, text);
+        await queue.add();
+      }
+      await queue.click("queue-start");
+      for (const text of items) {
+        await view.clear();
+        await window.summonFrom(view);
+        await queue.pasteNext();
+        await view.waitForText(text);
+        await window.waitUntilShown(false);
+      }
+    } finally {
+      await view.stop();
+      await window.show();
+      if (await window.exists("tool-drawer")) await window.toolDrawer().close();
+    }
+  });
+
   test("with the setting off, choosing sets the clipboard and pastes nothing", async () => {
     const view = await startTextView(app, "Gedit");
     try {
       await window.show();
       await setSwitch(window, "setting-paste-after-choosing-switch", false);
-      await summonFrom(app, window, view);
+      await window.summonFrom(view);
       await window.selectRow(ids.get(TEXTS[2]));
       await keys("Return");
       await waitForClipboard(app, TEXTS[2]);

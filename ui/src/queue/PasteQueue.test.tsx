@@ -76,15 +76,19 @@ describe("PasteQueue", () => {
     expect(pressOnWindow("v")).toBe(true);
   });
 
-  it.each<[string, Partial<AppSettings> | undefined, { key: string }[]]>([
-    ["paste after choosing on: each goes into the paste target", { pasteKey: "ctrl+shift+v" }, [
-      { key: "ctrl+shift+v" },
-      { key: "ctrl+shift+v" },
-    ]],
-    ["paste after choosing off: the clipboard only", { pasteAfterChoosing: false }, []],
-    ["outside the main window: the clipboard only", undefined, []],
-  ])("paste next, %s", async (_label, settings, pastes) => {
+  it.each<[string, Partial<AppSettings> | undefined, string | null, { key: string }[]]>([
+    [
+      "paste after choosing on: each goes into the paste target",
+      { pasteKey: "ctrl+shift+v" },
+      "XTerm",
+      [{ key: "ctrl+shift+v" }, { key: "ctrl+shift+v" }],
+    ],
+    ["paste after choosing on, no paste target: the clipboard only", {}, null, []],
+    ["paste after choosing off: the clipboard only", { pasteAfterChoosing: false }, "XTerm", []],
+    ["outside the main window: the clipboard only", undefined, "XTerm", []],
+  ])("paste next, %s", async (_label, settings, target, pastes) => {
     const native = setUp(settings);
+    native.handlers["shell:window.pasteTarget"] = () => target;
     await addFromClipboard(native, "one", "two");
     await act_(() => fireEvent.click(screen.getByTestId("queue-start")));
     const written: string[] = [];
@@ -96,7 +100,9 @@ describe("PasteQueue", () => {
     expect(native.callsOf("shell:window.pasteInto")).toEqual(pastes);
     // Each paste follows its own write.
     if (pastes.length > 0) {
-      expect(native.names().filter((n) => n.startsWith("shell:window.paste") || n.endsWith("writeText"))).toEqual([
+      expect(
+        native.names().filter((n) => n === "shell:window.pasteInto" || n.endsWith("writeText")),
+      ).toEqual([
         "shell:clipboard.writeText",
         "shell:window.pasteInto",
         "shell:clipboard.writeText",

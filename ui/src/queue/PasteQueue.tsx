@@ -54,7 +54,8 @@ export function PasteQueue() {
   }, []);
 
   // Read when a paste is asked for: with paste after choosing on, the text
-  // also goes into the window the user came from, as a chosen entry does.
+  // also goes into the window the user came from, as a chosen entry does
+  // (and the window hides).
   const settings = useSettingsIfProvided()?.settings;
   const pasteSettings = useRef(settings);
   pasteSettings.current = settings;
@@ -72,8 +73,11 @@ export function PasteQueue() {
       }
       // Only if the item is still the next one (not removed meanwhile).
       apply((s) => (nextItem(s)?.id === item.id ? markPasted(s) : s));
+      // With no window to paste into, the window stays up for the next item.
       const choice = pasteSettings.current;
-      if (choice?.pasteAfterChoosing) await appWindow.pasteInto(choice.pasteKey).catch(() => {});
+      if (!choice?.pasteAfterChoosing) return;
+      const target = await appWindow.pasteTarget().catch(() => null);
+      if (target !== null) await appWindow.pasteInto(choice.pasteKey).catch(() => {});
     });
   }, [apply]);
 
