@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gdk/gdkx.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -182,7 +183,11 @@ std::optional<PasteTargetWatch::Target> PasteTargetWatch::target() const {
   std::optional<Target> found;
   const unsigned long window = chosen_window(xdisplay);
   XWindowAttributes attributes;
-  if (window != 0 && window != our_window() && XGetWindowAttributes(xdisplay, window, &attributes) != 0 &&
+  // Our other windows (a save dialog, say) are ours too: a paste never goes there.
+  const bool ours = window != 0 && (window == our_window() ||
+                                    read_cardinal(xdisplay, window, "_NET_WM_PID", XA_CARDINAL) ==
+                                        static_cast<unsigned long>(getpid()));
+  if (window != 0 && !ours && XGetWindowAttributes(xdisplay, window, &attributes) != 0 &&
       attributes.map_state == IsViewable) {
     found.emplace();
     found->window = window;
