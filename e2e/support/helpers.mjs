@@ -46,4 +46,3 @@ export async function startTrayHost(app) {
   await host.line("item ");
   return host;
 }
-

@@ -12,7 +12,8 @@ export const X_CLIENT = process.env.QUILLORY_X_CLIENT ?? path.join(SUPPORT, "qui
 export const TEXT_VIEW_CLIENT = path.join(SUPPORT, "quillory_text_view_client");
 
 function startWindow(app, binary, args, label) {
-  if (!existsSync(binary)) throw new Error(`${binary} is missing: build the ${path.basename(binary)} target`);
+  if (!existsSync(binary))
+    throw new Error(`${binary} is missing: build the ${path.basename(binary)} target`);
   const child = app.group.spawn(binary, args, { env: app.env, stdio: ["pipe", "pipe", "pipe"] });
   const lines = () => child.output.split("\n");
   return waitFor(() => child.output.match(/^window (\d+)$/m)?.[1], {

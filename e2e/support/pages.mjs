@@ -217,9 +217,12 @@ export class MainWindow extends View {
     await other.activate();
     await keys(TOGGLE_KEYS);
     await this.waitUntilShown(true);
-    await waitFor(async () => (await this.app.x("xdotool", "getactivewindow")) === this.app.windowId, {
-      message: "the window to have the focus",
-    });
+    await waitFor(
+      async () => (await this.app.x("xdotool", "getactivewindow")) === this.app.windowId,
+      {
+        message: "the window to have the focus",
+      },
+    );
   }
 
   // Brings the hidden window back, as the tray's "Show Window" does.

@@ -39,14 +39,16 @@ describe("choosing an entry pastes it where the user came from", () => {
     app = await launchApp();
     window = new MainWindow(app);
     await window.waitUntilReady();
-    for (const text of [TOKEN, ...TEXTS]) ids.set(text, (await window.copyAndWaitForEntry(text)).id);
+    for (const text of [TOKEN, ...TEXTS])
+      ids.set(text, (await window.copyAndWaitForEntry(text)).id);
   });
   after(async () => {
     await app?.stop();
   });
 
   const keys = (...names) => app.x("xdotool", "key", "--clearmodifiers", ...names);
-  const rowIndex = async (text) => (await window.rows()).findIndex((row) => row.id === ids.get(text));
+  const rowIndex = async (text) =>
+    (await window.rows()).findIndex((row) => row.id === ids.get(text));
 
   // Each way of choosing, each with its own text: Enter on the selected row,
   // Ctrl with the row's number, a double click on the row.

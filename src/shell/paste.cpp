@@ -22,8 +22,8 @@ constexpr std::array<KeyName, 4> kKeyNames{{
 // Lower-case names of terminals as they appear in WM_CLASS. Code's integrated
 // terminal is Code's window and cannot be told apart: it takes Ctrl+V.
 constexpr std::array<std::string_view, 12> kTerminals{
-    "xterm", "urxvt", "gnome-terminal", "konsole", "xfce4-terminal", "kitty",
-    "alacritty", "wezterm", "tilix", "terminator", "foot", "st",
+    "xterm",     "urxvt",   "gnome-terminal", "konsole",    "xfce4-terminal", "kitty",
+    "alacritty", "wezterm", "tilix",          "terminator", "foot",           "st",
 };
 
 std::string lower(std::string_view text) {
@@ -45,8 +45,8 @@ bool is_terminal(std::string_view app_name) {
   std::string name = lower(app_name);
   if (std::size_t dot = name.rfind('.'); dot != std::string::npos) name.erase(0, dot + 1);
   return std::ranges::any_of(kTerminals, [&](std::string_view terminal) {
-    return name == terminal || (name.starts_with(terminal) && name.size() > terminal.size() &&
-                                name[terminal.size()] == '-');
+    return name == terminal ||
+           (name.starts_with(terminal) && name.size() > terminal.size() && name[terminal.size()] == '-');
   });
 }
 

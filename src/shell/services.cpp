@@ -64,8 +64,8 @@ ServiceTable make_service_table(const Services& services) {
               [=](const commands::Args& args, Reply reply) {
                 std::optional<PasteKey> key = parse_paste_key(args.string("key"));
                 if (!key) {
-                  reply(Answer::error("Unknown paste key " + json::quote(text::shorten(args.string("key"),
-                                                                                        commands::kEchoedBytes)) +
+                  reply(Answer::error("Unknown paste key " +
+                                      json::quote(text::shorten(args.string("key"), commands::kEchoedBytes)) +
                                       ": expected auto, ctrl+v, ctrl+shift+v or shift+insert"));
                   return;
                 }

@@ -184,9 +184,9 @@ std::optional<PasteTargetWatch::Target> PasteTargetWatch::target() const {
   const unsigned long window = chosen_window(xdisplay);
   XWindowAttributes attributes;
   // Our other windows (a save dialog, say) are ours too: a paste never goes there.
-  const bool ours = window != 0 && (window == our_window() ||
-                                    read_cardinal(xdisplay, window, "_NET_WM_PID", XA_CARDINAL) ==
-                                        static_cast<unsigned long>(getpid()));
+  const bool ours =
+      window != 0 && (window == our_window() || read_cardinal(xdisplay, window, "_NET_WM_PID", XA_CARDINAL) ==
+                                                    static_cast<unsigned long>(getpid()));
   if (window != 0 && !ours && XGetWindowAttributes(xdisplay, window, &attributes) != 0 &&
       attributes.map_state == IsViewable) {
     found.emplace();

@@ -46,7 +46,7 @@ class MainWindow final : public WindowService {
 
   GtkWindow* window_;
   gulong map_handler_ = 0;  // a centring waiting for the map
-  guint frame_timer_ = 0;  // a centring waiting for the window manager's frame
+  guint frame_timer_ = 0;   // a centring waiting for the window manager's frame
   int frame_waits_ = 0;
   PasteTargetWatch paste_target_;
   bool close_hides_ = false;

@@ -27,12 +27,9 @@ GdkDisplay* x11_display() {
 
 unsigned modifiers_of(PasteKey key) {
   switch (key) {
-    case PasteKey::CtrlShiftV:
-      return ControlMask | ShiftMask;
-    case PasteKey::ShiftInsert:
-      return ShiftMask;
-    default:
-      return ControlMask;
+    case PasteKey::CtrlShiftV: return ControlMask | ShiftMask;
+    case PasteKey::ShiftInsert: return ShiftMask;
+    default: return ControlMask;
   }
 }
 
@@ -92,8 +89,7 @@ void request_activation(GdkDisplay* gdk_display, unsigned long target, unsigned 
   event.xclient.data.l[0] = 2;
   event.xclient.data.l[1] = time;
   event.xclient.data.l[2] = static_cast<long>(ours);
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(display);
 }
 

@@ -191,7 +191,10 @@ describe("main window: keys", () => {
     const h = await threeRows();
     await h.user.keyboard("{ArrowDown}{Enter}");
     await h.tick(0);
-    expect(h.native.names().slice(0, 2)).toEqual(["shell:clipboard.writeText", "shell:window.hide"]);
+    expect(h.native.names().slice(0, 2)).toEqual([
+      "shell:clipboard.writeText",
+      "shell:window.hide",
+    ]);
     expect(h.native.names()).not.toContain("shell:window.pasteInto");
   });
 

@@ -234,7 +234,10 @@ describe("copy routine", () => {
       await flushPromises();
     });
     expect(native.clipboard?.text).toBe("ghp_realtokenvalue");
-    expect(native.names().slice(-2)).toEqual(["shell:clipboard.writeText", "shell:window.pasteInto"]);
+    expect(native.names().slice(-2)).toEqual([
+      "shell:clipboard.writeText",
+      "shell:window.pasteInto",
+    ]);
   });
 
   it.each<[string, string | null, boolean, string[]]>([
