@@ -89,7 +89,7 @@ describe("FeaturePanel", () => {
       expect(screen.getByTestId("devtools")).toBeInTheDocument();
       await click("tool-security");
       expect(screen.getByTestId("security-suite")).toHaveTextContent(
-        "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 30+ secret patterns including API keys, tokens, passwords, and more.",
+        "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 41 secret patterns including API keys, tokens, passwords, and more.",
       );
     },
   );

@@ -313,12 +313,13 @@ describe("SmartActions", () => {
     expect(screen.queryByTestId("smart-actions")).toBeNull();
   });
 
-  it("copies the trimmed text directly", async () => {
-    const native = fakeNative();
-    render(<SmartActions content="  https://example.com  " contentType="text" />);
-    await userEvent.click(screen.getByTestId("smart-copy"));
-    await flushPromises();
-    expect(native.clipboard?.text).toBe("https://example.com");
+  it("leaves Copy, and Open of a web address, to the preview's own buttons", () => {
+    const { unmount } = render(<SmartActions content="https://example.com" contentType="url" />);
+    expect(screen.queryByTestId("smart-actions")).toBeNull();
+    unmount();
+    render(<SmartActions content="  +1 555 123 4567  " contentType="text" />);
+    expect(screen.queryByTestId("smart-copy")).toBeNull();
+    expect(screen.getByTestId("smart-call")).toBeInTheDocument();
   });
 
   it("falls back to the web view when the opener fails", async () => {
@@ -339,7 +340,7 @@ describe("SmartActions", () => {
     const beneath = vi.fn();
     render(
       <div onClick={beneath}>
-        <SmartActions content="https://example.com" contentType="url" />
+        <SmartActions content="https://example.com" contentType="text" />
       </div>,
     );
     await userEvent.click(screen.getByTestId("smart-open"));
