@@ -343,6 +343,7 @@ export function ClipboardApp() {
               searchActive ? "No matching items" : "Your clipboard history will appear here"
             }
             compact={settings.compactMode}
+            density={settings.listDensity}
             onSelect={history.selectEntry}
             onActivate={onActivate}
           />

@@ -29,6 +29,7 @@ import { Slider } from "../lib/controls/Slider";
 import { Switch } from "../lib/controls/Switch";
 import type { LaunchAtLogin } from "./useLaunchAtLogin";
 import { ShortcutRecorder, type ShortcutControl } from "./ShortcutRecorder";
+import { ListDensityRow } from "./ListDensityRow";
 
 type UpdateSetting = <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => void;
 
@@ -203,6 +204,10 @@ export function AppearancePage({
           {`Current: ${resolvedTheme === "dark" ? "Dark" : "Light"} mode`}
         </p>
       </div>
+      <ListDensityRow
+        density={settings.listDensity}
+        onChange={(v) => updateSetting("listDensity", v)}
+      />
       <SettingRow
         icon={LayoutList}
         title="Compact Mode"
