@@ -138,6 +138,13 @@ describe("FeaturePanel", () => {
     expect(t.onResult).toHaveBeenCalledWith("answer");
   });
 
+  it("the header of a tool that works on the selection names it in one line", async () => {
+    await setup("first line\n  second line");
+    expect(screen.getByTestId("tool-drawer-entry")).toHaveTextContent("On: first line second line");
+    await click("tool-stats");
+    expect(screen.queryByTestId("tool-drawer-entry")).toBeNull();
+  });
+
   it("with nothing selected the AI panel gets the empty text", async () => {
     await setup("");
     await click("tool-ai");
