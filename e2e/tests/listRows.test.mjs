@@ -7,9 +7,8 @@ import { launchApp } from "../support/app.mjs";
 import { MainWindow, tid } from "../support/pages.mjs";
 
 const GITHUB_TOKEN = "ghp_" + "A1b2C3d4E5f6G7h8I9j0K1l2M3n4O5p6Q7r8";
+// Oldest first: the two UUIDs end at the top of the list.
 const TEXTS = [
-  "550e8400-e29b-41d4-a716-446655440000",
-  "6fa459ea-ee8a-3ca4-894e-db77e160355e",
   '{"user": {"id": 42, "name": "Ada"}, "roles": ["admin"]}',
   "https://example.com/docs?utm_source=mail",
   "1718000000",
@@ -20,6 +19,8 @@ const TEXTS = [
   "0 9 * * 1-5",
   "d41d8cd98f00b204e9800998ecf8427e",
   "plain words for the list",
+  "550e8400-e29b-41d4-a716-446655440000",
+  "6fa459ea-ee8a-3ca4-894e-db77e160355e",
 ];
 
 let app;
@@ -62,7 +63,10 @@ test("typed rows show their text; a secret only its masked form", async () => {
     tid("row-excerpt"),
   );
   const uuids = rows.filter(([type]) => type === "uuid").map(([, excerpt]) => excerpt);
-  assert.ok(uuids.length > 0 && uuids.every((e) => e && e.length === 36), `${uuids}`);
+  assert.deepEqual(uuids, [
+    "6fa459ea-ee8a-3ca4-894e-db77e160355e",
+    "550e8400-e29b-41d4-a716-446655440000",
+  ]);
   assert.ok(!(await window.everythingInThePage()).includes(GITHUB_TOKEN));
 });
 

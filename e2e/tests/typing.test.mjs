@@ -54,8 +54,8 @@ test("letters typed after closing Settings, or on a row, go into the search fiel
 
   const [row] = await window.rows();
   await window.selectRow(row.id);
-  await typeKeys(" list");
-  await waitForQuery("shop list");
+  await typeKeys("ping");
+  await waitForQuery("shopping");
   assert.deepEqual(
     (await window.rows()).map((r) => r.preview),
     ["shopping list"],
