@@ -172,7 +172,10 @@ describe("decideKey", () => {
 });
 
 describe("typing always searches", () => {
-  const typed = (text: string) => ({ command: { kind: "typeIntoSearch", text }, preventDefault: true });
+  const typed = (text: string) => ({
+    command: { kind: "typeIntoSearch", text },
+    preventDefault: true,
+  });
   it.each<[string, KeyPress, Partial<KeyContext>, unknown]>([
     ["a letter typed on a row goes to the search", press("s"), {}, typed("s")],
     ["a capital letter keeps its case", press("S", { shiftKey: true }), {}, typed("S")],
@@ -205,7 +208,12 @@ describe("typing always searches", () => {
       {},
       { command: { kind: "ignore" }, preventDefault: true },
     ],
-    ["Control+A in a text field selects its text", press("a", { ctrlKey: true, inTextField: true }), {}, null],
+    [
+      "Control+A in a text field selects its text",
+      press("a", { ctrlKey: true, inTextField: true }),
+      {},
+      null,
+    ],
   ])("%s", (_label, key, context, expected) => {
     expect(decideKey(key, ctx(context), "pc")).toEqual(expected);
   });

@@ -39,9 +39,7 @@ export function isPostalAddress(text: string): boolean {
 export function stripActionsFor(content: string, contentType: string): SmartAction[] {
   const actions = smartActionsFor(content, contentType);
   if (actions.length < 2) return [];
-  return actions.filter(
-    (a) => a.kind !== "copy" && !(a.kind === "open" && contentType === "url"),
-  );
+  return actions.filter((a) => a.kind !== "copy" && !(a.kind === "open" && contentType === "url"));
 }
 
 export function smartActionsFor(content: string, contentType: string): SmartAction[] {

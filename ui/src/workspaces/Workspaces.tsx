@@ -92,9 +92,8 @@ function SecretPrompt({
         </h2>
         <p data-testid="workspace-secret-message">
           The clipboard holds {articleFor(secretType)}{" "}
-          <strong className="text-red-500">{secretType}</strong>. Workspaces
-          are stored unencrypted on this computer and kept across restarts. Save it to{" "}
-          <strong>{workspace}</strong> anyway?
+          <strong className="text-red-500">{secretType}</strong>. Workspaces are stored unencrypted
+          on this computer and kept across restarts. Save it to <strong>{workspace}</strong> anyway?
         </p>
         <div className="flex gap-2">
           <button
