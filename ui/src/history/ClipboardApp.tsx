@@ -217,17 +217,7 @@ export function ClipboardApp() {
 
   // One key handler for the whole window; it reads the latest state through a ref.
   const otherOverlayOpen = securityOpen || compareOpen || !!leak.warning?.isOpen;
-  const keyState = useRef({
-    rows,
-    selectedEntry,
-    drawerOpen,
-    settingsOpen,
-    otherOverlayOpen,
-    routines,
-    history,
-    onQueryChange,
-  });
-  keyState.current = {
+  const keyFacts = {
     rows,
     selectedEntry,
     drawerOpen,
@@ -237,6 +227,9 @@ export function ClipboardApp() {
     history,
     onQueryChange,
   };
+  const keyState = useRef(keyFacts);
+  keyState.current = keyFacts;
+
   useEffect(() => {
     const run = (command: KeyCommand) => {
       const k = keyState.current;
