@@ -91,7 +91,7 @@ describe("main window: history list", () => {
     await h.user.click(screen.getByTestId("filter-all"));
     await h.user.type(screen.getByTestId("search-input"), "words");
     expect(h.rowTexts()).toEqual(["plain words"]);
-    expect(screen.getByTestId("footer-count")).toHaveTextContent("1 items");
+    expect(screen.getByTestId("footer-count")).toHaveTextContent("1 item");
     await h.user.type(screen.getByTestId("search-input"), "zzz");
     expect(screen.getByTestId("history-empty")).toHaveTextContent("No matching items");
     await h.user.click(screen.getByTestId("search-clear"));
@@ -421,7 +421,7 @@ describe("AI", () => {
     // The answer is shown although no entry contains the question's text.
     expect(h.rowTexts()).toEqual(["beta json"]);
     // The footer counts what the list shows.
-    expect(screen.getByTestId("footer-count")).toHaveTextContent("1 items");
+    expect(screen.getByTestId("footer-count")).toHaveTextContent("1 item");
     // Deleting the text by keyboard keeps the narrowing; the cross drops it.
     fireEvent.change(screen.getByTestId("search-input"), { target: { value: "" } });
     expect(h.rowTexts()).toEqual(["beta json"]);
