@@ -8,7 +8,7 @@
 // Target: median ≤ 60 ms. The shortcut goes out through XTest
 // (tests/support's quillory_x_probe), which then watches the window: mapped
 // (the X server's map state) and painted (its pixels read back match, but
-// for one in a thousand, those taken once it was up and still). A GTK text
+// for one in a thousand, those taken just before it hid). A GTK text
 // view is the application the user summons from. Runs on private Xvfb
 // displays through the end-to-end harness and stops everything it started by
 // pid. Writes bench/results/summon-latency.json.
@@ -32,11 +32,16 @@ const TEXTS = Array.from({ length: 8 }, (_, i) => `summon bench entry ${i + 1}`)
 
 const mapped = async (app, windowId) => (await windowGeometry(app, windowId)).mapped;
 
-// Hides with the shortcut, goes to the other application, summons and times.
-async function rounds_(app, windowId, probe, view) {
+// Each round: the window's pixels while it is up and still (what a summon
+// must bring back: the ages in the rows change by the minute), then the
+// shortcut hides it, the other application takes the focus, and the shortcut
+// brings the window back, timed.
+async function rounds_(app, windowId, probe, view, still) {
   const samples = [];
   for (let i = 0; i < rounds; i++) {
-    if (await mapped(app, windowId)) await probe.key(TOGGLE_KEYS);
+    await waitFor(still, { message: "the window to be still" });
+    await probe.reference(windowId);
+    await probe.key(TOGGLE_KEYS);
     await waitFor(async () => !(await mapped(app, windowId)), { message: "the window to hide" });
     await view.activate();
     const sample = await probe.summon(TOGGLE_KEYS, windowId);
@@ -44,13 +49,6 @@ async function rounds_(app, windowId, probe, view) {
     samples.push(sample);
   }
   return samples;
-}
-
-// The window's pixels once it is up, focused and still: what a summon must
-// bring back.
-async function takeReference(app, windowId, probe, still) {
-  await waitFor(still, { message: "the window to be still" });
-  await probe.reference(windowId);
 }
 
 async function quillory() {
@@ -63,8 +61,7 @@ async function quillory() {
     const view = await startTextView(app, "Gedit");
     const probe = startProbe(app);
     await window.summonFrom(view);
-    await takeReference(app, app.windowId, probe, () => window.settled());
-    return await rounds_(app, app.windowId, probe, view);
+    return await rounds_(app, app.windowId, probe, view, () => window.settled());
   } finally {
     await app.stop();
   }
@@ -92,11 +89,13 @@ async function copyq() {
       async () => (await peer.x("xdotool", "search", "--onlyvisible", "--class", "copyq")).split("\n")[0],
       { message: "CopyQ's window" },
     );
-    await takeReference(peer, windowId, probe, async () => {
-      const active = await peer.x("xdotool", "getactivewindow").catch(() => "");
-      return active === windowId;
-    });
-    const samples = await rounds_(peer, windowId, probe, view);
+    const samples = await rounds_(
+      peer,
+      windowId,
+      probe,
+      view,
+      async () => (await peer.x("xdotool", "getactivewindow").catch(() => "")) === windowId,
+    );
     return { name: `CopyQ ${/v?(\d[\d.]*)/.exec(await cli("version"))?.[1] ?? ""}`.trim(), samples };
   } finally {
     await peer.stop();
