@@ -62,7 +62,8 @@ void Bridge::handle(std::optional<std::string_view> message_json, Reply reply) c
     return reply(Answer::error(std::move(checked.error().message)));
   }
   if (command->mode == commands::Mode::Sync) return reply(run_command(*command, request->args));
-  async_([command, args = std::move(request->args)] { return run_command(*command, args); }, std::move(reply));
+  const AsyncRunner& runner = command->lane == commands::Lane::Probe && probes_ ? probes_ : async_;
+  runner([command, args = std::move(request->args)] { return run_command(*command, args); }, std::move(reply));
 }
 
 Result<PageEvent> page_event(std::string_view name, const json::Value& detail) {

@@ -50,7 +50,7 @@ bool Args::boolean(std::string_view key) const { return at(key).as_bool(); }
 
 // A name of any length may arrive (a page can send 100 MB): only its start is echoed.
 std::string not_found_message(std::string_view name) {
-  return "Command " + text::shorten(name, kEchoedBytes) + " not found";
+  return "Command " + text::echo(name) + " not found";
 }
 
 std::expected<void, CallError> check_arguments(const Command& command, const json::Value& args) {

@@ -42,6 +42,9 @@ constexpr int kFailureExit = 101;
 // AI calls block on the model server for up to their time limit: the pool
 // grows instead of queueing a quick probe behind slow generations.
 constexpr WorkerPoolLimits kWorkerLimits{.min_threads = 2, .max_threads = 32, .idle_timeout = std::chrono::seconds(30)};
+// The probes' own lane: 32 hung generations fill the pool above, and a probe
+// queued behind them would wait for their time limits.
+constexpr WorkerPoolLimits kProbeLimits{.min_threads = 0, .max_threads = 4, .idle_timeout = std::chrono::seconds(30)};
 
 int fail_to_run(std::string_view cause) {
   std::fprintf(stderr, "quillory: running the application failed: %.*s\n", static_cast<int>(cause.size()),
@@ -114,6 +117,7 @@ int run_app(const AppOptions& options) {
   if (trace) trace_mark("gtk-ready");
 
   WorkerPool pool(kWorkerLimits);
+  WorkerPool probe_pool(kProbeLimits);
   GtkWindow* window = gtk::create_main_window();
   gtk::MainWindow main_window(window);
   gtk::GioOpener opener(levers, restored);
@@ -181,7 +185,7 @@ int run_app(const AppOptions& options) {
             }
           },
   });
-  Bridge bridge(command_table, services, gtk::main_loop_runner(pool));
+  Bridge bridge(command_table, services, gtk::main_loop_runner(pool), gtk::main_loop_runner(probe_pool));
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   gtk::connect_bridge(manager, bridge);
@@ -206,7 +210,8 @@ int run_app(const AppOptions& options) {
   const int exit_code = setup_error ? fail_to_run(*setup_error) : 0;
 
   // An AI call still waiting on the model server must not keep the process alive.
-  if (!pool.stop(std::chrono::milliseconds(200))) {
+  const bool probes_ended = probe_pool.stop(std::chrono::milliseconds(100));
+  if (!pool.stop(std::chrono::milliseconds(200)) || !probes_ended) {
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(exit_code);

@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include "core/text/utf8.h"
+
 namespace quillory::shell::gtk {
 
 Result<void> GioOpener::open(std::string_view uri) {
@@ -13,7 +15,7 @@ Result<void> GioOpener::open(std::string_view uri) {
   gboolean launched = g_app_info_launch_default_for_uri(text.c_str(), context, &error);
   g_object_unref(context);
   if (!launched) {
-    std::string message = "Failed to open " + text + ": " + (error != nullptr ? error->message : "unknown error");
+    std::string message = "Failed to open " + text::echo(text) + ": " + (error != nullptr ? error->message : "unknown error");
     g_clear_error(&error);
     return fail(std::move(message));
   }
