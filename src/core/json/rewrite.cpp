@@ -107,8 +107,8 @@ class Printer {
     keys_.resize(frame.keys);
   }
 
-  // Whether the print passed its bound and stopped.
-  bool exceeded() const { return exceeded_; }
+  // Whether the print passed its bound (and stopped there).
+  bool exceeded() const { return exceeded_ || out_.size() > limit_; }
   std::string take() { return out_.take(); }
 
  private:

@@ -33,6 +33,7 @@
 #include "shell/identity.h"
 #include "shell/services.h"
 #include "shell/trace.h"
+#include "shell/private_files.h"
 #include "shell/worker_pool.h"
 
 namespace quillory::shell {
@@ -104,6 +105,7 @@ class DeferredSetup {
 
 int run_app(const AppOptions& options) {
   const bool trace = options.trace_startup;
+  keep_new_files_private();
   g_set_prgname(std::string(kProgramName).c_str());
   g_set_application_name(std::string(kProductName).c_str());
   std::vector<std::string> levers = gtk::apply_web_engine_levers();
