@@ -101,9 +101,12 @@ after(async () => {
 
 describe("replies past their bound", () => {
   test("are refused, and the app's processes stay within 50 MB of their start", async (t) => {
-    await waitFor(() => app.evaluate("return document.getElementById('root')?.firstChild !== null"), {
-      message: "the page to render",
-    });
+    await waitFor(
+      () => app.evaluate("return document.getElementById('root')?.firstChild !== null"),
+      {
+        message: "the page to render",
+      },
+    );
     const start = await settledRssKb(app.pid);
     const seen = [];
     const [, peak] = await peakRssWhile(app.pid, async () => {
@@ -113,7 +116,9 @@ describe("replies past their bound", () => {
       }
     });
     server.setRules([]);
-    t.diagnostic(`app tree RSS: ${Math.round(start / MB)} MB settled, ${Math.round(peak / MB)} MB at the peak`);
+    t.diagnostic(
+      `app tree RSS: ${Math.round(start / MB)} MB settled, ${Math.round(peak / MB)} MB at the peak`,
+    );
     assert.deepEqual(
       seen,
       CASES.map(([what, , , expected]) => [what, expected]),

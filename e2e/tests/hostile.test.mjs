@@ -11,8 +11,7 @@ import {
 } from "../support/hostile.mjs";
 
 const WHITE_SPACE = "it holds white space or a control character";
-const REORDERS =
-  "it holds a character that reorders text (U+202A to U+202E, U+2066 to U+2069)";
+const REORDERS = "it holds a character that reorders text (U+202A to U+202E, U+2066 to U+2069)";
 
 // [what, the message as a page expression (h is the page's helper), the refusal]
 const CASES = [

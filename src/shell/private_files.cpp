@@ -39,8 +39,8 @@ void make_private_folder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   narrow(folder, std::filesystem::symlink_status(folder, error));
-  std::filesystem::recursive_directory_iterator walk(
-      folder, std::filesystem::directory_options::skip_permission_denied, error);
+  std::filesystem::recursive_directory_iterator walk(folder, std::filesystem::directory_options::skip_permission_denied,
+                                                     error);
   for (auto end = std::filesystem::recursive_directory_iterator(); !error && walk != end; walk.increment(error)) {
     narrow(walk->path(), walk->symlink_status(error));
   }

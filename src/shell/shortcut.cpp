@@ -166,10 +166,12 @@ ShortcutRegistry::~ShortcutRegistry() {
 Result<void> ShortcutRegistry::add(std::string_view accelerator) {
   Result<std::string> platform = to_gtk_accelerator(accelerator);
   if (!platform) return fail(std::move(platform.error()));
-  if (bound_.contains(*platform)) return fail("Shortcut " + json::quote(text::echo(accelerator)) + " is already registered");
+  if (bound_.contains(*platform))
+    return fail("Shortcut " + json::quote(text::echo(accelerator)) + " is already registered");
   std::string page(accelerator);
   Result<void> bound = service_.bind(*platform, [pressed = pressed_, page] { pressed(page); });
-  if (!bound) return fail("Shortcut " + json::quote(text::echo(accelerator)) + " could not be registered: " + bound.error());
+  if (!bound)
+    return fail("Shortcut " + json::quote(text::echo(accelerator)) + " could not be registered: " + bound.error());
   bound_.emplace(std::move(*platform), std::move(page));
   return {};
 }

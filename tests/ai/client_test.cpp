@@ -159,8 +159,7 @@ TEST_F(ClientTest, RepliesPastTheBoundsAreRefusedWithoutReadingThemWhole) {
   const std::vector<BoundCase> cases{
       {"an answer of exactly 1 MiB", R"([{"response": ")" + answer_at_bound + R"("}])",
        std::to_string(kMaxAnswerBytes)},
-      {"an answer one byte over 1 MiB", R"([{"response": ")" + answer_at_bound + R"(c"}])",
-       "Model response too large"},
+      {"an answer one byte over 1 MiB", R"([{"response": ")" + answer_at_bound + R"(c"}])", "Model response too large"},
       {"a body under 4 MiB", R"([{"body": )" + json::quote(escaped_small) + "}]", "600000"},
       {"a 5 MB body", R"([{"streamBytes": 5000000}])", "Model response too large"},
       {"a 500 MB body", R"([{"streamBytes": 500000000}])", "Model response too large"},

@@ -222,8 +222,7 @@ TEST_P(FindSecret, ConnectionStringsStopAtThePathOrRunToTheEnd) {
   // A second credential inside the same match stays hidden too.
   auto nested = find_secret("url: mongodb://a:first@mongodb://a:second@db.example.com/x");
   ASSERT_TRUE(nested.has_value());
-  EXPECT_EQ(nested->masked_text,
-            "mongodb://a:" + kBullets8 + "@mongodb://a:" + kBullets8 + "@db.example.com/x");
+  EXPECT_EQ(nested->masked_text, "mongodb://a:" + kBullets8 + "@mongodb://a:" + kBullets8 + "@db.example.com/x");
 }
 
 TEST_P(FindSecret, NothingInPlainOrEmptyText) {

@@ -123,7 +123,10 @@ TEST(BridgeAsync, HungRequestsNeverHoldAProbeUp) {
                changed.wait(lock, [&] { return released; });
                return json::Value("let go");
              }});
-  table.add({"probe", Mode::Async, {}, [](const Args&) -> Result<json::Value> { return json::Value(true); },
+  table.add({"probe",
+             Mode::Async,
+             {},
+             [](const Args&) -> Result<json::Value> { return json::Value(true); },
              commands::Lane::Probe});
   ServiceTable services;
   WorkerPool pool(WorkerPoolLimits{.min_threads = 0, .max_threads = kPoolThreads});
@@ -155,7 +158,10 @@ TEST(BridgeAsync, HungRequestsNeverHoldAProbeUp) {
 // Without a lane of their own, probes share the one runner.
 TEST(BridgeAsync, ProbesShareTheRunnerWhenTheyHaveNoLane) {
   commands::CommandTable table;
-  table.add({"probe", Mode::Async, {}, [](const Args&) -> Result<json::Value> { return json::Value(true); },
+  table.add({"probe",
+             Mode::Async,
+             {},
+             [](const Args&) -> Result<json::Value> { return json::Value(true); },
              commands::Lane::Probe});
   ServiceTable services;
   WorkerPool pool(1);

@@ -47,9 +47,13 @@ std::string deep_objects(std::size_t items, std::size_t depth) {
 }
 
 TEST(Growth, TheBoundIs64MiBOrSixteenTimesTheInput) {
-  for (const auto& [input, limit] : std::initializer_list<std::pair<std::size_t, std::size_t>>{
-           {0, 64u << 20}, {1, 64u << 20}, {4u << 20, 64u << 20}, {(4u << 20) + 1, ((4u << 20) + 1) * 16},
-           {5u << 20, 80u << 20}, {50u << 20, 800u << 20}}) {
+  for (const auto& [input, limit] :
+       std::initializer_list<std::pair<std::size_t, std::size_t>>{{0, 64u << 20},
+                                                                  {1, 64u << 20},
+                                                                  {4u << 20, 64u << 20},
+                                                                  {(4u << 20) + 1, ((4u << 20) + 1) * 16},
+                                                                  {5u << 20, 80u << 20},
+                                                                  {50u << 20, 800u << 20}}) {
     EXPECT_EQ(result_limit(input), limit) << input;
   }
 }
@@ -65,9 +69,13 @@ TEST(Growth, EveryOtherOperationStaysWithinSixTimesItsInput) {
       {"to_uppercase", repeat("\xCE\x90", 100)},
       {"to_lowercase", repeat("\xC4\xB0", 100)},  // U+0130 lower-cases to "i̇" (2 bytes to 3)
       {"to_title_case", repeat("\xCE\x90 ", 100)},
-      {"to_snake_case", repeat("\xC4\xB0" "A", 100)},
+      {"to_snake_case", repeat("\xC4\xB0"
+                               "A",
+                               100)},
       {"to_camel_case", repeat("a \xCE\x90", 100)},
-      {"to_kebab_case", repeat("\xC4\xB0" "A", 100)},
+      {"to_kebab_case", repeat("\xC4\xB0"
+                               "A",
+                               100)},
       {"sort_lines", repeat("b\na\n", 100)},
       {"wrap_lines", std::string(8000, 'x')},
       {"remove_whitespace", "a b"},

@@ -42,8 +42,7 @@ void append_indent(std::string& out, std::size_t level) { out.append(level * 2, 
 // `out` passed `limit` bytes: the writing stopped there. The indentation is
 // what outgrows the input (every line of a block string, every item, at every
 // level), so the bound is checked at each line.
-bool write_yaml(std::string& out, const json::Value& value, std::size_t level, bool strip_leading,
-                std::size_t limit) {
+bool write_yaml(std::string& out, const json::Value& value, std::size_t level, bool strip_leading, std::size_t limit) {
   if (out.size() > limit) return false;
   if (value.is_null()) {
     out += "null";

@@ -31,9 +31,9 @@
 #include "shell/gtk/view_events.h"
 #include "shell/gtk/web_view.h"
 #include "shell/identity.h"
+#include "shell/private_files.h"
 #include "shell/services.h"
 #include "shell/trace.h"
-#include "shell/private_files.h"
 #include "shell/worker_pool.h"
 
 namespace quillory::shell {
@@ -45,7 +45,7 @@ constexpr int kFailureExit = 101;
 constexpr WorkerPoolLimits kWorkerLimits{.min_threads = 2, .max_threads = 32, .idle_timeout = std::chrono::seconds(30)};
 // The probes' own lane: 32 hung generations fill the pool above, and a probe
 // queued behind them would wait for their time limits.
-constexpr WorkerPoolLimits kProbeLimits{.min_threads = 0, .max_threads = 4, .idle_timeout = std::chrono::seconds(30)};
+constexpr WorkerPoolLimits kProbeLimits{.min_threads = 0, .max_threads = 8, .idle_timeout = std::chrono::seconds(30)};
 
 int fail_to_run(std::string_view cause) {
   std::fprintf(stderr, "quillory: running the application failed: %.*s\n", static_cast<int>(cause.size()),

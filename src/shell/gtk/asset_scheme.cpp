@@ -49,9 +49,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   // an empty local storage of its own, should the page ever land there.
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  const EmbeddedAsset* asset = uri != nullptr && is_app_uri(uri)
-                                   ? find_asset(embedded_assets(), path != nullptr ? path : "")
-                                   : nullptr;
+  const EmbeddedAsset* asset =
+      uri != nullptr && is_app_uri(uri) ? find_asset(embedded_assets(), path != nullptr ? path : "") : nullptr;
   if (asset == nullptr) {
     respond(request, 404, "Not Found", "text/plain; charset=utf-8", "Not found");
     return;

@@ -21,7 +21,8 @@ Result<void> GioOpener::open(std::string_view uri) {
   }
   g_object_unref(context);
   if (!launched) {
-    std::string message = "Failed to open " + text::echo(text) + ": " + (error != nullptr ? error->message : "unknown error");
+    std::string message =
+        "Failed to open " + text::echo(text) + ": " + (error != nullptr ? error->message : "unknown error");
     g_clear_error(&error);
     return fail(std::move(message));
   }
