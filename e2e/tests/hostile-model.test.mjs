@@ -3,11 +3,10 @@
 // never end are cut at their bound, and the app's processes stay about the
 // size they started at; requests the server holds forever never delay the
 // availability probe.
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { processTree, readOr } from "../../bench/support/proc.mjs";
-import { launchApp } from "../support/app.mjs";
-import { startStandIn } from "../support/modelServer.mjs";
+import { appWithStandIn } from "../support/modelServer.mjs";
 import { waitFor } from "../support/wait.mjs";
 
 const TOO_LARGE = { ok: false, error: "Model response too large" };
@@ -87,20 +86,11 @@ async function peakRssWhile(root, work) {
   }
 }
 
-let app;
-let server;
-
-before(async () => {
-  server = await startStandIn();
-  app = await launchApp();
-});
-after(async () => {
-  await app?.stop();
-  await server?.stop();
-});
+const session = appWithStandIn();
 
 describe("replies past their bound", () => {
   test("are refused, and the app's processes stay within 50 MB of their start", async (t) => {
+    const { app, server } = session;
     await waitFor(
       () => app.evaluate("return document.getElementById('root')?.firstChild !== null"),
       {
@@ -137,6 +127,7 @@ describe("replies past their bound", () => {
 
 describe("requests the server holds forever", () => {
   test("never delay the availability probe", async (t) => {
+    const { app, server } = session;
     const HUNG = 40;
     const hungAtServer = () =>
       server.requests.filter((r) => r.path === "/api/generate" && r.body.includes("hung ")).length;
