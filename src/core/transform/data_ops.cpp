@@ -198,7 +198,13 @@ std::string value_to_yaml(const json::Value& value, std::size_t level) {
 Result<std::string> json_to_yaml(std::string_view content, std::size_t max_output) {
   auto value = read_json(content);
   if (!value) return fail(std::move(value.error()));
-  std::string out;
+  // Room for a generous print at once (pages never written cost nothing):
+  // growing by copies would hold two buffers of up to the bound side by side.
+  // The print stops a little past the bound (a string or key is written whole).
+  constexpr std::size_t kMostReserved = std::size_t{256} << 20;
+  const std::size_t overshoot = content.size() + 4096;
+  std::string out = text::reserved_string(
+      std::min({max_output + overshoot, kResultFactor * content.size() + overshoot, kMostReserved}));
   if (!write_yaml(out, *value, 0, true, max_output)) return fail(std::string(kResultTooLarge));
   std::string_view trimmed = text::trim_white_space(out);
   if (trimmed.size() != out.size()) return std::string(trimmed);
