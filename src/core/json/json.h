@@ -115,7 +115,9 @@ struct ReadOptions {
 // Value: the same faults as `parse`, and the same text as `write(*parse(text))`
 // and `write_pretty(*parse(text))`. Much faster and leaner on large documents;
 // use these to reformat. A print that would pass `max_output` bytes stops
-// there and fails with kOutputTooLarge (a fault of the text is reported first).
+// there and fails with kOutputTooLarge (a fault of the text is reported first);
+// what counts is all that is printed, members that a later repeated key
+// replaces included.
 [[nodiscard]] Result<std::string> rewrite(std::string_view text, ReadOptions options = {},
                                           std::size_t max_output = SIZE_MAX);
 [[nodiscard]] Result<std::string> rewrite_pretty(std::string_view text, ReadOptions options = {},
