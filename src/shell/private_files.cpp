@@ -2,17 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <system_error>
 
 namespace quillory::shell {
 namespace {
 
-bool masked = false;
-mode_t given_mask = [] {
-  const mode_t current = ::umask(0);
-  ::umask(current);
-  return current;
-}();
+std::optional<mode_t> given_mask;  // once keep_new_files_private set ours
 
 void narrow(const std::filesystem::path& path, std::filesystem::file_status status) {
   if (std::filesystem::is_symlink(status)) return;
@@ -26,13 +22,17 @@ void narrow(const std::filesystem::path& path, std::filesystem::file_status stat
 
 void keep_new_files_private() {
   const mode_t previous = ::umask(077);
-  if (!masked) given_mask = previous;
-  masked = true;
+  if (!given_mask) given_mask = previous;
 }
 
-mode_t session_umask() { return given_mask; }
+mode_t session_umask() {
+  if (given_mask) return *given_mask;
+  const mode_t current = ::umask(0);
+  ::umask(current);
+  return current;
+}
 
-SessionUmask::SessionUmask() : kept_(::umask(given_mask)) {}
+SessionUmask::SessionUmask() : kept_(::umask(session_umask())) {}
 SessionUmask::~SessionUmask() { ::umask(kept_); }
 
 void make_private_folder(const std::filesystem::path& folder) {

@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kFailureExit = 101;
 // AI calls block on the model server for up to their time limit: the pool
-// grows instead of queueing a quick probe behind slow generations.
+// grows instead of queueing one slow generation behind another.
 constexpr WorkerPoolLimits kWorkerLimits{.min_threads = 2, .max_threads = 32, .idle_timeout = std::chrono::seconds(30)};
 // The probes' own lane: 32 hung generations fill the pool above, and a probe
 // queued behind them would wait for their time limits.

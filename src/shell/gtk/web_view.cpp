@@ -12,9 +12,8 @@ namespace quillory::shell::gtk {
 namespace {
 
 // Local storage (settings, templates, workspaces) must survive restarts, so
-// the data lives in a persistent folder named after the app.
-// Both folders are the user's alone (the local storage holds settings,
-// templates and workspaces, which may keep a confirmed secret).
+// the data lives in a persistent folder named after the app. Both folders are
+// the user's alone: a workspace may keep a secret the user confirmed.
 WebKitWebsiteDataManager* create_data_manager() {
   const std::string id(kIdentifier);
   gchar* data = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
