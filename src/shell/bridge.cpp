@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/text/utf8.h"
+
 namespace quillory::shell {
 namespace {
 
@@ -71,7 +73,7 @@ Result<PageEvent> page_event(std::string_view name, const json::Value& detail) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
            c == '-';
   });
-  if (!plain) return fail("Invalid event name " + json::quote(name));
+  if (!plain) return fail("Invalid event name " + json::quote(text::echo(name)));
   return PageEvent{"quillory:" + std::string(name), json::write(detail)};
 }
 
