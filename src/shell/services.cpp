@@ -18,8 +18,7 @@ const Service* ServiceTable::find(std::string_view name) const {
 }
 
 std::string refused_uri_message(std::string_view uri) {
-  return "Refusing to open " + json::quote(text::shorten(uri, commands::kEchoedBytes)) +
-         ": only http, https, mailto and tel addresses are opened";
+  return "Refusing to open " + json::quote(text::echo(uri)) + ": " + std::string(refusal_reason(uri));
 }
 
 ServiceTable make_service_table(const Services& services) {

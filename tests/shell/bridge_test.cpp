@@ -274,6 +274,11 @@ TEST_F(BridgeTest, OpenerOpensOnlyWebMailAndPhoneAddresses) {
            R"(Refusing to open "quillory://app/index.html": only http, https, mailto and tel addresses are opened)"},
           {"x-terminal:run", false,
            R"(Refusing to open "x-terminal:run": only http, https, mailto and tel addresses are opened)"},
+          {"https://example.com/a b", false,
+           R"(Refusing to open "https://example.com/a b": it holds white space or a control character)"},
+          {"https://example.com/\u202Egpj.exe", false,
+           "Refusing to open \"https://example.com/\u202Egpj.exe\": it holds a character that reorders text "
+           "(U+202A to U+202E, U+2066 to U+2069)"},
           {"file:///aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false,
            R"(Refusing to open "file:///aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…": only http, https, mailto and tel addresses are opened)"},
       }) {
