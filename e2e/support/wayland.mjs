@@ -103,6 +103,20 @@ export class GtkClient {
     });
   }
 
+  // What its text view holds (where a paste into the window lands).
+  async text() {
+    const before = this.child.output.length;
+    this.child.stdin.write("text\n");
+    const { line } = await waitFor(
+      () => {
+        const match = this.child.output.slice(before).match(/^text (.*)$/m);
+        return match && { line: match[1] };
+      },
+      { message: "the GTK client to tell its text" },
+    );
+    return line.replaceAll("\\n", "\n");
+  }
+
   async focus() {
     await this.session.msg(`[app_id="${this.appId}"]`, "focus");
   }

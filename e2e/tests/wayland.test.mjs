@@ -220,6 +220,25 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     await slack.child.kill();
   });
 
+  test("choosing an entry pastes it into the toplevel the user came from", async () => {
+    await hideAndWait(app, session);
+    const notes = await GtkClient.start(session, others, "org.example.Notes");
+    const text = "pasted on Wayland through a virtual keyboard";
+    await wlCopy(session, others, text);
+    const row = await window.waitForRow((r) => r.preview === text, "the row to paste");
+    await showAndWait(app, session);
+    await window.selectRow(row.id);
+    await window.press("\uE007"); // Enter chooses the selected entry
+    await waitFor(async () => !(await ourWindow(session)), { message: "the window to hide" });
+    let held = "";
+    await waitFor(async () => (held = await notes.text()) === text, {
+      message: "the text in the GTK client's text view",
+    }).catch((error) => assert.fail(`${error.message}; it holds ${JSON.stringify(held)}`));
+    const front = (await session.windows()).find((node) => node.focused);
+    assert.equal(front?.app_id, "org.example.Notes", "the focus went back to the client");
+    await notes.child.kill();
+  });
+
   test("`quillory toggle` from a sway binding hides and shows the window", async (t) => {
     // The verb asks the running app over its session bus; a build without it says so.
     const probe = await run(APP_BINARY, ["toggle"], { env: app.env }).then(

@@ -14,6 +14,7 @@
 #include "core/result.h"
 #include "shell/autostart.h"
 #include "shell/clipboard.h"
+#include "shell/paste.h"
 #include "shell/reply.h"
 #include "shell/save_file.h"
 #include "shell/session_lock.h"
@@ -35,6 +36,9 @@ class WindowService {
   // front, the one active just before it took the focus; otherwise the
   // frontmost one. A raw name (any bytes) or nullopt when unknown.
   virtual std::optional<std::string> paste_target() const = 0;
+  // On, a close request (the close button, Alt+F4) hides the window instead
+  // of ending the app; the tray's quit still ends it.
+  virtual void set_close_hides(bool hides) = 0;
 };
 
 // Opens web, mail and phone addresses with the system's default handler.
@@ -61,6 +65,7 @@ struct Services {
   AutostartService* autostart = nullptr;
   SaveDialog* save_dialog = nullptr;
   SessionLockWatch* session_lock = nullptr;
+  PasteService* paste = nullptr;
   EventSink* events = nullptr;  // where shortcut presses go
   // "shell:display.mode": "wayland", "xwayland" or "x11"; unset, no service.
   const char* display_mode = nullptr;

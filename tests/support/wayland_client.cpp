@@ -4,7 +4,9 @@
 //   copy TEXT     the text
 //   secret TEXT   the text, marked for clipboard managers as a password
 //                 manager marks it (x-kde-passwordManagerHint = "secret")
+//   text          prints "text " and what its text view holds (line breaks as \n)
 // It answers "ready" once its window is mapped and "copied" after each copy.
+// Its text view has the keyboard focus: a paste into the window lands there.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 namespace {
 
 std::string secret_text;
+GtkTextView* text_view = nullptr;
 
 void get_secret(GtkClipboard*, GtkSelectionData* data, guint info, gpointer) {
   if (info == 1) {
@@ -53,6 +56,16 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer) {
     };
     gtk_clipboard_set_with_data(clipboard, targets, G_N_ELEMENTS(targets), get_secret, nullptr, nullptr);
     answer("copied");
+  } else if (line == "text") {
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(text_view);
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* held = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    std::string shown = "text ";
+    for (const char* c = held; *c != '\0'; ++c) shown += *c == '\n' ? std::string("\\n") : std::string(1, *c);
+    g_free(held);
+    answer(shown.c_str());
   }
   return G_SOURCE_CONTINUE;
 }
@@ -77,6 +90,9 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), argv[1]);
   gtk_window_set_default_size(GTK_WINDOW(window), 320, 200);
+  text_view = GTK_TEXT_VIEW(gtk_text_view_new());
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(text_view));
+  gtk_widget_grab_focus(GTK_WIDGET(text_view));
   g_signal_connect(window, "map-event", G_CALLBACK(on_mapped), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);

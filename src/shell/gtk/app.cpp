@@ -24,6 +24,7 @@
 #include "shell/gtk/frontmost_app.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
+#include "shell/gtk/paste.h"
 #include "shell/gtk/save_dialog.h"
 #include "shell/gtk/session_lock.h"
 #include "shell/gtk/shortcut.h"
@@ -31,8 +32,10 @@
 #include "shell/gtk/view_events.h"
 #include "shell/gtk/web_view.h"
 #include "shell/identity.h"
+#include "shell/private_files.h"
 #include "shell/services.h"
 #include "shell/trace.h"
+#include "shell/wayland/paste.h"
 #include "shell/wayland/session.h"
 #include "shell/wayland/shortcuts.h"
 #include "shell/worker_pool.h"
@@ -42,8 +45,11 @@ namespace {
 
 constexpr int kFailureExit = 101;
 // AI calls block on the model server for up to their time limit: the pool
-// grows instead of queueing a quick probe behind slow generations.
+// grows instead of queueing one slow generation behind another.
 constexpr WorkerPoolLimits kWorkerLimits{.min_threads = 2, .max_threads = 32, .idle_timeout = std::chrono::seconds(30)};
+// The probes' own lane: 32 hung generations fill the pool above, and a probe
+// queued behind them would wait for their time limits.
+constexpr WorkerPoolLimits kProbeLimits{.min_threads = 0, .max_threads = 8, .idle_timeout = std::chrono::seconds(30)};
 
 int fail_to_run(std::string_view cause) {
   std::fprintf(stderr, "quillory: running the application failed: %.*s\n", static_cast<int>(cause.size()),
@@ -103,6 +109,7 @@ class DeferredSetup {
 
 int run_app(const AppOptions& options) {
   const bool trace = options.trace_startup;
+  keep_new_files_private();
   g_set_prgname(std::string(kProgramName).c_str());
   g_set_application_name(std::string(kProductName).c_str());
   std::vector<std::string> levers = gtk::apply_web_engine_levers();
@@ -121,8 +128,13 @@ int run_app(const AppOptions& options) {
   if (display_mode == gtk::DisplayMode::Wayland) wayland_session = wayland::Session::open(std::string(kProgramName));
 
   WorkerPool pool(kWorkerLimits);
+  WorkerPool probe_pool(kProbeLimits);
   GtkWindow* window = gtk::create_main_window();
   gtk::MainWindow main_window(window);
+  gtk::XTestPaste xtest_paste(main_window);
+  std::optional<wayland::VirtualKeyboardPaste> wayland_paste;
+  if (wayland_session) wayland_paste.emplace(*wayland_session, main_window);
+  PasteService& paste = wayland_paste ? static_cast<PasteService&>(*wayland_paste) : xtest_paste;
   gtk::GioOpener opener(levers, restored);
   gtk::GtkClipboardService gtk_clipboard;
   ClipboardService& clipboard = wayland_session ? wayland_session->clipboard() : gtk_clipboard;
@@ -176,6 +188,7 @@ int run_app(const AppOptions& options) {
       .autostart = &autostart,
       .save_dialog = &save_dialog,
       .session_lock = &session_lock,
+      .paste = &paste,
       .events = &events,
       .display_mode = gtk::display_mode_name(display_mode),
       // Each load of the page reports once (again after a web process restart).
@@ -195,7 +208,7 @@ int run_app(const AppOptions& options) {
             }
           },
   });
-  Bridge bridge(command_table, services, gtk::main_loop_runner(pool));
+  Bridge bridge(command_table, services, gtk::main_loop_runner(pool), gtk::main_loop_runner(probe_pool));
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   gtk::connect_bridge(manager, bridge);
@@ -220,7 +233,8 @@ int run_app(const AppOptions& options) {
   const int exit_code = setup_error ? fail_to_run(*setup_error) : 0;
 
   // An AI call still waiting on the model server must not keep the process alive.
-  if (!pool.stop(std::chrono::milliseconds(200))) {
+  const bool probes_ended = probe_pool.stop(std::chrono::milliseconds(100));
+  if (!pool.stop(std::chrono::milliseconds(200)) || !probes_ended) {
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(exit_code);

@@ -63,17 +63,17 @@ constexpr wl_registry_listener kProbeListener{on_probe_global, on_global_remove}
 
 DataControlKind probe_data_control() {
   wl_display* display = wl_display_connect(nullptr);
-  if (display == nullptr) return DataControlKind::None;
+  if (display == nullptr) return DataControlKind::Missing;
   Offered offered;
   wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &kProbeListener, &offered);
   const bool answered = wl_display_roundtrip(display) >= 0;
   wl_registry_destroy(registry);
   wl_display_disconnect(display);
-  if (!answered) return DataControlKind::None;
+  if (!answered) return DataControlKind::Missing;
   // The standard protocol first; the wlroots one is what older compositors have.
   if (offered.ext) return DataControlKind::Ext;
-  return offered.wlr ? DataControlKind::Wlr : DataControlKind::None;
+  return offered.wlr ? DataControlKind::Wlr : DataControlKind::Missing;
 }
 
 std::unique_ptr<Connection> Connection::open() {

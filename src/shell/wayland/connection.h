@@ -25,10 +25,10 @@ struct zwp_virtual_keyboard_manager_v1;
 
 namespace quillory::shell::wayland {
 
-enum class DataControlKind { None, Ext, Wlr };
+enum class DataControlKind { Missing, Ext, Wlr };
 
 // What the compositor named by WAYLAND_DISPLAY offers for a clipboard
-// manager; None without a compositor. Connects and disconnects at once.
+// manager; Missing without a compositor. Connects and disconnects at once.
 DataControlKind probe_data_control();
 
 // The globals the backend binds (the first seat only: a desktop has one).

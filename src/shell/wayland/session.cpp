@@ -71,7 +71,7 @@ struct Session::State {
   std::unique_ptr<SelectionWriter> writer;
   std::unique_ptr<DataControl> data_control;
   std::unique_ptr<Toplevels> toplevels;
-  std::unique_ptr<VirtualKeyboard> keyboard;  // made at the first paste
+  std::unique_ptr<VirtualKeyboard> keyboard;
   std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
 };
 
@@ -97,6 +97,10 @@ std::unique_ptr<Session> Session::open(std::string our_app_id) {
   if (state.data_control == nullptr) return nullptr;
   state.writer->attach(state.data_control.get());
   state.toplevels = std::make_unique<Toplevels>(*connection, std::move(our_app_id));
+  // Made at the start, not at the first paste: a keyboard that appears on the
+  // seat reaches clients as a new capability, and keys typed before a client
+  // has bound it would be lost.
+  if (connection->globals().toplevels != nullptr) state.keyboard = VirtualKeyboard::create(*connection);
   // A reader that closes its end early must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   state.connection = std::move(connection);
@@ -142,10 +146,7 @@ void when_active(Connection& connection, Toplevels& toplevels, std::chrono::stea
 
 }  // namespace
 
-bool Session::can_paste() const {
-  const Globals& globals = state_->connection->globals();
-  return globals.virtual_keyboard != nullptr && globals.toplevels != nullptr;
-}
+bool Session::can_paste() const { return state_->keyboard != nullptr && state_->toplevels->available(); }
 
 void Session::paste(KeyChord chord, PasteDone done) {
   State& state = *state_;
@@ -156,9 +157,9 @@ void Session::paste(KeyChord chord, PasteDone done) {
   state.connection->post([&state, chord, reply = std::move(reply)]() mutable {
     Connection& connection = *state.connection;
     Toplevels& toplevels = *state.toplevels;
-    if (!state.keyboard) state.keyboard = VirtualKeyboard::create(connection);
     if (!state.keyboard) return reply(fail(std::string("This compositor offers no virtual keyboard to paste with")));
-    std::optional<std::string> target = toplevels.paste_target();
+    // Our window has just hidden: the target is the toplevel in front before it.
+    std::optional<std::string> target = toplevels.previous();
     if (!target || !toplevels.activate_paste_target()) return reply(std::optional<std::string>{});
     when_active(connection, toplevels, std::chrono::steady_clock::now() + kActivationTimeLimit,
                 [&state, chord, target, reply = std::move(reply)](bool active) mutable {

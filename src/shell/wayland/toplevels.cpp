@@ -146,6 +146,11 @@ std::optional<std::string> Toplevels::paste_target() const {
   return active_;
 }
 
+std::optional<std::string> Toplevels::previous() const {
+  std::lock_guard lock(mutex_);
+  return previous_;
+}
+
 bool Toplevels::activate_paste_target() {
   zwlr_foreign_toplevel_handle_v1* target = nullptr;
   {

@@ -34,6 +34,8 @@ class Toplevels {
   // While ours is activated: the last other toplevel that was; else the
   // activated one.
   std::optional<std::string> paste_target() const;
+  // The last activated toplevel that is not ours (also after ours closed).
+  std::optional<std::string> previous() const;
   // Loop thread: asks the compositor to activate the paste target (the
   // focus goes back to it). False when there is none.
   bool activate_paste_target();
