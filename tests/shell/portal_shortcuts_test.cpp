@@ -13,8 +13,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/wayland/portal_shortcuts.h"
@@ -82,10 +82,13 @@ class StandInPortal {
     EXPECT_TRUE(spin_until([this] { return owned(); }));
   }
   ~StandInPortal() {
-    g_main_context_invoke(context_, +[](gpointer loop) -> gboolean {
-      g_main_loop_quit(static_cast<GMainLoop*>(loop));
-      return G_SOURCE_REMOVE;
-    }, loop_);
+    g_main_context_invoke(
+        context_,
+        +[](gpointer loop) -> gboolean {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        loop_);
     thread_.join();
   }
   StandInPortal(const StandInPortal&) = delete;
@@ -168,8 +171,8 @@ class StandInPortal {
     connection_ = connect();
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable{&StandInPortal::method, &StandInPortal::property, nullptr, {}};
-    guint object = g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this, nullptr,
-                                                     nullptr);
+    guint object =
+        g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this, nullptr, nullptr);
     guint owner = g_bus_own_name_on_connection(
         connection_, "org.freedesktop.portal.Desktop", G_BUS_NAME_OWNER_FLAGS_NONE,
         +[](GDBusConnection*, const gchar*, gpointer self) {
@@ -205,9 +208,9 @@ TEST(PortalTrigger, NamesKeysAsTheShortcutsSpecificationDoes) {
     const char* accelerator;
     std::optional<std::string> trigger;
   } cases[] = {
-      {"<Ctrl><Alt>V", "CTRL+ALT+v"},   {"<Ctrl><Shift>V", "CTRL+SHIFT+v"}, {"<Super>space", "LOGO+space"},
-      {"<Alt>F1", "ALT+F1"},            {"<Primary>K", "CTRL+k"},           {"Insert", "Insert"},
-      {"<Hyper>V", std::nullopt},       {"<Ctrl>", std::nullopt},           {"", std::nullopt},
+      {"<Ctrl><Alt>V", "CTRL+ALT+v"}, {"<Ctrl><Shift>V", "CTRL+SHIFT+v"}, {"<Super>space", "LOGO+space"},
+      {"<Alt>F1", "ALT+F1"},          {"<Primary>K", "CTRL+k"},           {"Insert", "Insert"},
+      {"<Hyper>V", std::nullopt},     {"<Ctrl>", std::nullopt},           {"", std::nullopt},
       {"<Ctrl", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(portal_trigger(c.accelerator), c.trigger) << c.accelerator;

@@ -57,7 +57,8 @@ DisplayMode choose_display_mode() {
   if (wayland_display == nullptr || *wayland_display == '\0') return DisplayMode::X11;
   const char* forced = g_getenv("GDK_BACKEND");
   if (forced != nullptr && std::string_view(forced).starts_with("x11")) return DisplayMode::XWayland;
-  return wayland::probe_data_control() != wayland::DataControlKind::Missing ? DisplayMode::Wayland : DisplayMode::XWayland;
+  return wayland::probe_data_control() != wayland::DataControlKind::Missing ? DisplayMode::Wayland
+                                                                            : DisplayMode::XWayland;
 }
 
 void drop_stale_session_bus() {

@@ -10,13 +10,10 @@ namespace {
 
 KeyChord chord_of(PasteKey key) {
   switch (key) {
-    case PasteKey::CtrlShiftV:
-      return {.ctrl = true, .shift = true, .key = kKeyV};
-    case PasteKey::ShiftInsert:
-      return {.ctrl = false, .shift = true, .key = kKeyInsert};
+    case PasteKey::CtrlShiftV: return {.ctrl = true, .shift = true, .key = kKeyV};
+    case PasteKey::ShiftInsert: return {.ctrl = false, .shift = true, .key = kKeyInsert};
     case PasteKey::Auto:
-    case PasteKey::CtrlV:
-      break;
+    case PasteKey::CtrlV: break;
   }
   return {.ctrl = true, .shift = false, .key = kKeyV};
 }

@@ -79,9 +79,10 @@ std::optional<std::string> portal_trigger(std::string_view gtk_accelerator) {
 std::unique_ptr<PortalShortcuts> PortalShortcuts::create(GDBusConnection* bus) {
   if (bus == nullptr) return nullptr;
   GError* error = nullptr;
-  GVariant* version = g_dbus_connection_call_sync(
-      bus, kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get", g_variant_new("(ss)", kInterface, "version"),
-      G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr, &error);
+  GVariant* version =
+      g_dbus_connection_call_sync(bus, kPortalName, kPortalPath, "org.freedesktop.DBus.Properties", "Get",
+                                  g_variant_new("(ss)", kInterface, "version"), G_VARIANT_TYPE("(v)"),
+                                  G_DBUS_CALL_FLAGS_NONE, kProbeTimeoutMs, nullptr, &error);
   g_clear_error(&error);
   if (version == nullptr) return nullptr;
   g_variant_unref(version);
@@ -89,9 +90,9 @@ std::unique_ptr<PortalShortcuts> PortalShortcuts::create(GDBusConnection* bus) {
 }
 
 PortalShortcuts::PortalShortcuts(GDBusConnection* bus) : bus_(G_DBUS_CONNECTION(g_object_ref(bus))) {
-  activated_ = g_dbus_connection_signal_subscribe(bus_, kPortalName, kInterface, "Activated", kPortalPath, nullptr,
-                                                  G_DBUS_SIGNAL_FLAGS_NONE, &PortalShortcuts::on_activated, this,
-                                                  nullptr);
+  activated_ =
+      g_dbus_connection_signal_subscribe(bus_, kPortalName, kInterface, "Activated", kPortalPath, nullptr,
+                                         G_DBUS_SIGNAL_FLAGS_NONE, &PortalShortcuts::on_activated, this, nullptr);
 }
 
 PortalShortcuts::~PortalShortcuts() {

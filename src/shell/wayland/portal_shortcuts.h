@@ -52,7 +52,7 @@ class PortalShortcuts final : public ShortcutService {
 
   GDBusConnection* bus_;
   std::map<std::string, Shortcut, std::less<>> shortcuts_;  // id (the GTK accelerator) → shortcut
-  std::string session_;  // object path once created
+  std::string session_;                                     // object path once created
   bool creating_ = false;
   unsigned next_token_ = 0;
   guint activated_ = 0;
