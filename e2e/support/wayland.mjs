@@ -94,6 +94,11 @@ export class GtkClient {
     });
   }
 
+  // Offers `text` but hangs when a reader asks for it; resolves once offered.
+  async copyStalled(text) {
+    await this.#send("stall", text);
+  }
+
   async copySecret(text) {
     await this.#send("secret", text);
     await waitFor(async () => (await pasteText(this.session)) === text, {

@@ -180,6 +180,33 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     copy.kill();
   });
 
+  test("an owner that hangs holds the watch for the time bound only", async () => {
+    await hideAndWait(app, session);
+    const busy = await GtkClient.start(session, others, "org.example.Busy");
+    const reportsBefore = (await changes(app)).length;
+    await busy.copyStalled("never handed over");
+    const started = Date.now();
+    await waitFor(async () => (await changes(app)).length > reportsBefore, {
+      timeout: 10_000,
+      message: "the shell's report of the owner that hangs",
+    });
+    const waited = Date.now() - started;
+    assert.equal((await changes(app)).at(-1).text, undefined);
+    assert.ok(
+      waited >= 1500 && waited < 4000,
+      `the read gave up after ${waited} ms, not about 2 s`,
+    );
+    // The watch goes on: the next copy is heard while the owner still hangs.
+    await wlCopy(session, others, "after the owner that hangs");
+    await waitFor(
+      async () => (await changes(app)).some((c) => c.text === "after the owner that hangs"),
+      {
+        message: "the next copy",
+      },
+    );
+    busy.child.kill();
+  });
+
   test("writing the clipboard while the window is hidden reaches other clients", async () => {
     await hideAndWait(app, session);
     const answer = await app.bridge({

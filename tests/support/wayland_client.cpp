@@ -4,6 +4,8 @@
 //   copy TEXT     the text
 //   secret TEXT   the text, marked for clipboard managers as a password
 //                 manager marks it (x-kde-passwordManagerHint = "secret")
+//   stall TEXT    offers the text but hangs for five seconds when asked for
+//                 it, as a busy owner does
 //   text          prints "text " and what its text view holds (line breaks as \n)
 // It answers "ready" once its window is mapped and "copied" after each copy.
 // Its text view has the keyboard focus: a paste into the window lands there.
@@ -25,6 +27,11 @@ void get_secret(GtkClipboard*, GtkSelectionData* data, guint info, gpointer) {
   } else {
     gtk_selection_data_set_text(data, secret_text.c_str(), static_cast<gint>(secret_text.size()));
   }
+}
+
+void get_stalled(GtkClipboard*, GtkSelectionData* data, guint, gpointer) {
+  g_usleep(5 * G_USEC_PER_SEC);
+  gtk_selection_data_set_text(data, secret_text.c_str(), static_cast<gint>(secret_text.size()));
 }
 
 void answer(const char* line) {
@@ -55,6 +62,11 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer) {
         {const_cast<gchar*>("x-kde-passwordManagerHint"), 0, 1},
     };
     gtk_clipboard_set_with_data(clipboard, targets, G_N_ELEMENTS(targets), get_secret, nullptr, nullptr);
+    answer("copied");
+  } else if (line.rfind("stall ", 0) == 0) {
+    secret_text = line.substr(6);
+    static const GtkTargetEntry targets[] = {{const_cast<gchar*>("text/plain;charset=utf-8"), 0, 0}};
+    gtk_clipboard_set_with_data(clipboard, targets, G_N_ELEMENTS(targets), get_stalled, nullptr, nullptr);
     answer("copied");
   } else if (line == "text") {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(text_view);
