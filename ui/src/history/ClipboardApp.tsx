@@ -20,6 +20,7 @@ import { useClipboardMonitor } from "./useClipboardMonitor";
 import { useGlobalShortcut } from "./useGlobalShortcut";
 import { useAI } from "../ai";
 import { createRoutines } from "./routines";
+import { useCommandLine } from "./commandLine";
 import { decideKey, type KeyCommand } from "./keys";
 import { shouldEnterAIMode } from "./searchHeuristics";
 
@@ -116,6 +117,8 @@ export function ClipboardApp() {
     () => createRoutines({ addEntry: history.addEntry, checkPaste: leak.checkPaste, showCopied }),
     [history.addEntry, leak.checkPaste, showCopied],
   );
+
+  useCommandLine(state.entries, routines);
 
   // Auto-Summarize: the newest entry, when long and not a secret, gets the
   // model's summary once, shown with it in the preview.
