@@ -11,7 +11,7 @@ namespace quillory::shell {
 namespace {
 
 // The module sits beside the executable in a build (symbolic links
-// resolved), and in PREFIX/lib/quillory/ beside PREFIX/bin/ once installed.
+// resolved), and in PREFIX/lib/quillory/app/ beside PREFIX/bin/ once installed.
 std::string module_path() {
   std::string exe(4096, '\0');
   ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size());
