@@ -5,7 +5,15 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
+import {
+  existsSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { APP_BINARY, startApp } from "../support/app.mjs";
@@ -16,9 +24,18 @@ const ID = "com.quillory.Quillory";
 // Runs a program; resolves to {code, stdout, stderr} (never rejects).
 function sh(command, args, options = {}) {
   return new Promise((resolve) => {
-    execFile(command, args, { timeout: 120_000, maxBuffer: 16 << 20, ...options }, (error, stdout, stderr) => {
-      resolve({ code: error ? (typeof error.code === "number" ? error.code : -1) : 0, stdout, stderr });
-    });
+    execFile(
+      command,
+      args,
+      { timeout: 120_000, maxBuffer: 16 << 20, ...options },
+      (error, stdout, stderr) => {
+        resolve({
+          code: error ? (typeof error.code === "number" ? error.code : -1) : 0,
+          stdout,
+          stderr,
+        });
+      },
+    );
   });
 }
 
@@ -102,7 +119,9 @@ describe("make install into a DESTDIR", () => {
     assert.match(service, new RegExp(`^Name=${ID}$`, "m"));
     assert.match(service, new RegExp(`^Exec=${prefix}/bin/quillory --gapplication-service$`, "m"));
 
-    const validated = await sh("desktop-file-validate", [path.join(root, `share/applications/${ID}.desktop`)]);
+    const validated = await sh("desktop-file-validate", [
+      path.join(root, `share/applications/${ID}.desktop`),
+    ]);
     assert.deepEqual([validated.code, validated.stdout + validated.stderr], [0, ""]);
     const metainfo = path.join(root, `share/metainfo/${ID}.metainfo.xml`);
     const checked = await sh("appstreamcli", ["validate", "--no-net", "--explain", metainfo]);
@@ -115,7 +134,10 @@ describe("make install into a DESTDIR", () => {
     assert.match(version, /^quillory \d+\.\d+\.\d+$/);
     const number = version.split(" ")[1];
     const metainfo = readFileSync(path.join(root, `share/metainfo/${ID}.metainfo.xml`), "utf8");
-    assert.match(metainfo, new RegExp(`<release version="${number.replaceAll(".", "\\.")}" date="\\d{4}-\\d\\d-\\d\\d"`));
+    assert.match(
+      metainfo,
+      new RegExp(`<release version="${number.replaceAll(".", "\\.")}" date="\\d{4}-\\d\\d-\\d\\d"`),
+    );
     const changelog = await ok("zcat", [path.join(root, "share/doc/quillory/changelog.gz")]);
     assert.match(changelog, new RegExp(`^quillory \\(${number.replaceAll(".", "\\.")}\\)`));
     const man = await ok("man", ["-l", path.join(root, "share/man/man1/quillory.1.gz")], {
@@ -130,11 +152,12 @@ describe("make install into a DESTDIR", () => {
     });
     assert.equal(rendered.code, 0, rendered.stderr);
     assert.equal(rendered.stderr, "");
-    const text = rendered.stdout.replace(/.\x08/g, "");
+    const text = rendered.stdout;
     for (const verb of await usageVerbs()) {
       assert.match(text, new RegExp(`^ {7}${verb}\\b`, "m"), `the man page describes ${verb}`);
     }
-    for (const heading of ["FILES", "ENVIRONMENT", "EXIT STATUS"]) assert.match(text, new RegExp(`^${heading}$`, "m"));
+    for (const heading of ["FILES", "ENVIRONMENT", "EXIT STATUS"])
+      assert.match(text, new RegExp(`^${heading}$`, "m"));
     assert.match(text, /autostart\/quillory\.desktop/);
     assert.match(text, /DBUS_SESSION_BUS_ADDRESS/);
   });
@@ -160,7 +183,9 @@ describe("make install into a DESTDIR", () => {
 });
 
 // dpkg -i changes the machine: only as root, and never over an installed quillory.
-const installedAlready = (await sh("dpkg-query", ["-W", "-f=${Status}", "quillory"])).stdout.includes("installed");
+const installedAlready = (
+  await sh("dpkg-query", ["-W", "-f=${Status}", "quillory"])
+).stdout.includes("installed");
 const canInstall = process.getuid?.() === 0 && !installedAlready;
 
 describe("make deb", () => {
@@ -168,7 +193,9 @@ describe("make deb", () => {
   let deb;
   before(async () => {
     await ok("cmake", ["--build", BUILD, "--target", "install_data"]);
-    await ok("cpack", ["-G", "DEB", "-B", out, "--config", path.join(BUILD, "CPackConfig.cmake")], { cwd: BUILD });
+    await ok("cpack", ["-G", "DEB", "-B", out, "--config", path.join(BUILD, "CPackConfig.cmake")], {
+      cwd: BUILD,
+    });
     const version = (await ok(APP_BINARY, ["--version"])).trim().split(" ")[1];
     deb = path.join(out, `quillory_${version}_amd64.deb`);
   });
@@ -186,7 +213,10 @@ describe("make deb", () => {
     const paths = [...contents.matchAll(/ \.(\/\S*[^/\s])$/gm)].map((m) => m[1].slice(1)).sort();
     const expected = expectedFiles("usr");
     assert.deepEqual(
-      { extra: paths.filter((p) => !expected.includes(p)), missing: expected.filter((p) => !paths.includes(p)) },
+      {
+        extra: paths.filter((p) => !expected.includes(p)),
+        missing: expected.filter((p) => !paths.includes(p)),
+      },
       { extra: [], missing: [] },
     );
     const lint = await sh("lintian", ["--fail-on", "error", deb]);
@@ -194,18 +224,22 @@ describe("make deb", () => {
     assert.doesNotMatch(lint.stdout, /^E: /m, lint.stdout);
   });
 
-  test("installs with dpkg, starts from /usr/bin under Xvfb, and is removed", { skip: !canInstall && "needs root and no installed quillory" }, async () => {
-    await ok("dpkg", ["-i", deb]);
-    assert.match(await ok("/usr/bin/quillory", ["--version"]), /^quillory \d+\.\d+\.\d+\n$/);
-    const app = await startApp({ binary: "/usr/bin/quillory" });
-    try {
-      const maps = readFileSync(`/proc/${app.pid}/maps`, "utf8");
-      assert.match(maps, /\/usr\/lib\/quillory\/app\/quillory-app\.so/);
-    } finally {
-      await app.stop();
-    }
-    await ok("dpkg", ["-r", "quillory"]);
-    assert.ok(!existsSync("/usr/bin/quillory"));
-    assert.ok(!existsSync("/usr/lib/quillory"));
-  });
+  test(
+    "installs with dpkg, starts from /usr/bin under Xvfb, and is removed",
+    { skip: !canInstall && "needs root and no installed quillory" },
+    async () => {
+      await ok("dpkg", ["-i", deb]);
+      assert.match(await ok("/usr/bin/quillory", ["--version"]), /^quillory \d+\.\d+\.\d+\n$/);
+      const app = await startApp({ binary: "/usr/bin/quillory" });
+      try {
+        const maps = readFileSync(`/proc/${app.pid}/maps`, "utf8");
+        assert.match(maps, /\/usr\/lib\/quillory\/app\/quillory-app\.so/);
+      } finally {
+        await app.stop();
+      }
+      await ok("dpkg", ["-r", "quillory"]);
+      assert.ok(!existsSync("/usr/bin/quillory"));
+      assert.ok(!existsSync("/usr/lib/quillory"));
+    },
+  );
 });

@@ -35,8 +35,16 @@ function quillory(args, env) {
 async function busNames(env) {
   const out = await run(
     "gdbus",
-    ["call", "--session", "--dest", "org.freedesktop.DBus", "--object-path", "/org/freedesktop/DBus",
-      "--method", "org.freedesktop.DBus.ListNames"],
+    [
+      "call",
+      "--session",
+      "--dest",
+      "org.freedesktop.DBus",
+      "--object-path",
+      "/org/freedesktop/DBus",
+      "--method",
+      "org.freedesktop.DBus.ListNames",
+    ],
     { env },
   );
   return [...out.matchAll(/'([^']+)'/g)].map((m) => m[1]);
@@ -69,9 +77,12 @@ describe("the running app and the command line", () => {
     assert.equal(second.code, 0, second.stderr);
     assert.ok(second.ms < 1000, `the second start took ${Math.round(second.ms)} ms`);
     await waitMapped(app, true);
-    await waitFor(async () => (await app.x("xdotool", "getactivewindow").catch(() => "")) === app.windowId, {
-      message: "the window to have the focus",
-    });
+    await waitFor(
+      async () => (await app.x("xdotool", "getactivewindow").catch(() => "")) === app.windowId,
+      {
+        message: "the window to have the focus",
+      },
+    );
     const names = await waitFor(
       async () => {
         const all = await busNames(app.env);
@@ -100,7 +111,12 @@ describe("the running app and the command line", () => {
   });
 
   test("history lists the newest entries as the window shows them, the token masked", async () => {
-    for (const text of ["first entry", '{"user": "ada", "id": 7}', TOKEN, "https://example.com/a?b=1"]) {
+    for (const text of [
+      "first entry",
+      '{"user": "ada", "id": 7}',
+      TOKEN,
+      "https://example.com/a?b=1",
+    ]) {
       await main.copyAndWaitForEntry(text);
     }
     const listed = await quillory(["history", "--json", "3"], app.env);
@@ -112,7 +128,10 @@ describe("the running app and the command line", () => {
       entries.map(({ index, type, text }) => ({ index, type, text })),
       rows.slice(0, 3).map((row, i) => ({ index: i + 1, type: row.type, text: row.preview })),
     );
-    assert.deepEqual(entries.map((e) => e.type), ["url", "secret", "json"]);
+    assert.deepEqual(
+      entries.map((e) => e.type),
+      ["url", "secret", "json"],
+    );
     assert.match(entries[1].text, /^ghp_.*•/);
     assert.ok(entries.every((e) => e.age === "just now"));
 
@@ -133,7 +152,10 @@ describe("the running app and the command line", () => {
     await waitForClipboard(app, TOKEN);
 
     const missing = await quillory(["paste", "40"], app.env);
-    assert.deepEqual([missing.code, missing.stderr], [1, "quillory: No entry 40: the history holds 4 entries\n"]);
+    assert.deepEqual(
+      [missing.code, missing.stderr],
+      [1, "quillory: No entry 40: the history holds 4 entries\n"],
+    );
     assert.equal(await readClipboard(app), TOKEN);
   });
 
@@ -143,10 +165,22 @@ describe("the running app and the command line", () => {
     await waitFor(() => !isAlive(app.pid), { timeout: 15_000, message: "the app to exit" });
 
     const home = mkdtempSync(path.join(tmpdir(), "quillory-nobus-"));
-    const noBus = { ...app.env, DBUS_SESSION_BUS_ADDRESS: `unix:path=${home}/none`, XDG_RUNTIME_DIR: home };
+    const noBus = {
+      ...app.env,
+      DBUS_SESSION_BUS_ADDRESS: `unix:path=${home}/none`,
+      XDG_RUNTIME_DIR: home,
+    };
     try {
       for (const env of [app.env, noBus]) {
-        for (const args of [["show"], ["hide"], ["toggle"], ["quit"], ["history"], ["history", "--json", "3"], ["paste", "2"]]) {
+        for (const args of [
+          ["show"],
+          ["hide"],
+          ["toggle"],
+          ["quit"],
+          ["history"],
+          ["history", "--json", "3"],
+          ["paste", "2"],
+        ]) {
           const outcome = await quillory(args, env);
           assert.deepEqual(
             [outcome.code, outcome.stdout, outcome.stderr],

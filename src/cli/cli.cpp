@@ -256,8 +256,7 @@ int run(std::span<const std::string_view> args, const commands::CommandTable& ta
 #ifdef QUILLORY_WITH_REMOTE
   if (remote::is_remote_verb(verb)) return remote::run_verb(verb, rest);
 #else
-  if (verb == "show" || verb == "hide" || verb == "toggle" || verb == "quit" || verb == "history" ||
-      verb == "paste") {
+  if (verb == "show" || verb == "hide" || verb == "toggle" || verb == "quit" || verb == "history" || verb == "paste") {
     std::cerr << "quillory: this build has no desktop app\n";
     return 1;
   }

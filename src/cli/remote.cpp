@@ -58,9 +58,9 @@ Called call(std::string_view interface, const char* method, GVariant* parameters
   }
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(bus.connection, std::string(names::kBusName).c_str(),
-                                                std::string(names::kObjectPath).c_str(),
-                                                std::string(interface).c_str(), method, parameters, reply_type,
-                                                G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr, &error);
+                                                std::string(names::kObjectPath).c_str(), std::string(interface).c_str(),
+                                                method, parameters, reply_type, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                                                kCallTimeoutMs, nullptr, &error);
   if (reply != nullptr) return {reply, 0};
   if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
       g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER)) {
@@ -70,8 +70,8 @@ Called call(std::string_view interface, const char* method, GVariant* parameters
     const bool refused = remote_name != nullptr && std::string_view(remote_name) == names::kFailedError;
     g_free(remote_name);
     g_dbus_error_strip_remote_error(error);
-    std::cerr << "quillory: " << (refused ? "" : "cannot reach Quillory: ")
-              << text::shorten(error->message, 160) << '\n';
+    std::cerr << "quillory: " << (refused ? "" : "cannot reach Quillory: ") << text::shorten(error->message, 160)
+              << '\n';
   }
   g_error_free(error);
   return {nullptr, 1};
@@ -191,8 +191,7 @@ int paste_verb(std::span<const std::string_view> rest) {
 }  // namespace
 
 bool is_remote_verb(std::string_view verb) {
-  return verb == "show" || verb == "hide" || verb == "toggle" || verb == "quit" || verb == "history" ||
-         verb == "paste";
+  return verb == "show" || verb == "hide" || verb == "toggle" || verb == "quit" || verb == "history" || verb == "paste";
 }
 
 int run_verb(std::string_view verb, std::span<const std::string_view> rest) {

@@ -104,8 +104,8 @@ std::string autostart_entry(const InstalledLauncher& launcher) { return entry_wi
 
 std::optional<InstalledLauncher> installed_launcher(const std::filesystem::path& executable) {
   if (executable.empty() || executable.parent_path().filename() != "bin") return std::nullopt;
-  std::filesystem::path desktop = executable.parent_path().parent_path() / "share" / "applications" /
-                                  (std::string(kAppId) + ".desktop");
+  std::filesystem::path desktop =
+      executable.parent_path().parent_path() / "share" / "applications" / (std::string(kAppId) + ".desktop");
   std::ifstream file(desktop);
   if (!file) return std::nullopt;
   std::optional<std::string> exec = main_group_value(file, "Exec");
@@ -149,7 +149,8 @@ Result<void> XdgAutostart::set_enabled(bool on) {
   }
   // Installed: what the menu entry starts, with its icon; else this very executable.
   std::optional<InstalledLauncher> installed = installed_launcher(executable_);
-  Result<std::string> entry = installed ? Result<std::string>(autostart_entry(*installed)) : autostart_entry(executable_);
+  Result<std::string> entry =
+      installed ? Result<std::string>(autostart_entry(*installed)) : autostart_entry(executable_);
   if (!entry) return fail(std::move(entry.error()));
   std::filesystem::create_directories(entry_.parent_path(), error);
   if (error) {

@@ -129,9 +129,9 @@ TEST(Cli, HelpGoesToStandardOutputAndAWrongCallToStandardError) {
     EXPECT_NE(quillory::cli::usage_text().find("  quillory " + std::string(verb)), std::string_view::npos) << verb;
   }
   const std::initializer_list<std::string_view> wrong[] = {
-      {"frobnicate"},     {"--help", "more"}, {"--version", "more"},   {"transform"},     {"detect", "a", "b"},
-      {"history", "0"},   {"history", "x"},   {"history", "3", "4"},   {"history", "-1"}, {"paste"},
-      {"paste", "0"},     {"paste", "2", "3"}, {"paste", "1.5"},       {"toggle", "now"}, {"quit", "--force"},
+      {"frobnicate"},   {"--help", "more"},  {"--version", "more"}, {"transform"},     {"detect", "a", "b"},
+      {"history", "0"}, {"history", "x"},    {"history", "3", "4"}, {"history", "-1"}, {"paste"},
+      {"paste", "0"},   {"paste", "2", "3"}, {"paste", "1.5"},      {"toggle", "now"}, {"quit", "--force"},
   };
   for (const auto& args : wrong) {
     Outcome o = run_quillory(args);
@@ -188,9 +188,7 @@ TEST(Cli, InputPastTheLimitIsRefused) {
   const auto dir = std::filesystem::temp_directory_path() / ("quillory-large-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string sparse = (dir / "sparse").string();
-  {
-    std::ofstream(sparse).put('\0');
-  }
+  { std::ofstream(sparse).put('\0'); }
   std::filesystem::resize_file(sparse, quillory::cli::kInputLimit + 1);  // holes: no disk used
   struct Case {
     std::initializer_list<std::string_view> args;

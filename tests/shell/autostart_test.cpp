@@ -144,10 +144,12 @@ TEST_F(XdgAutostartTest, AnInstalledAppStartsAsItsMenuEntryDoes) {
             "Version=1.5\n"
             "Name=Quillory\n"
             "Comment=The clipboard that understands what you copy\n"
-            "Exec=" + executable + "\n"
-            "Icon=com.quillory.Quillory\n"
-            "Terminal=false\n"
-            "X-GNOME-Autostart-enabled=true\n");
+            "Exec=" +
+                executable +
+                "\n"
+                "Icon=com.quillory.Quillory\n"
+                "Terminal=false\n"
+                "X-GNOME-Autostart-enabled=true\n");
 
   // Not installed: no entry beside it, or not in a bin folder, or an entry without Exec.
   const fs::path build = root_ / "build";

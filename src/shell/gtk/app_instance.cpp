@@ -196,10 +196,10 @@ std::unique_ptr<AppInstance> AppInstance::claim(Claim& outcome, std::string& err
   }
 
   // Someone else is the app: ask it to show its window.
-  GVariant* shown = g_dbus_connection_call_sync(
-      bus, bus_name.c_str(), path.c_str(), name_of(remote::kApplicationInterface).c_str(), "Activate",
-      g_variant_new("(@a{sv})", startup_platform_data()), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
-      kActivateTimeoutMs, nullptr, &failure);
+  GVariant* shown =
+      g_dbus_connection_call_sync(bus, bus_name.c_str(), path.c_str(), name_of(remote::kApplicationInterface).c_str(),
+                                  "Activate", g_variant_new("(@a{sv})", startup_platform_data()), nullptr,
+                                  G_DBUS_CALL_FLAGS_NO_AUTO_START, kActivateTimeoutMs, nullptr, &failure);
   if (shown == nullptr) {
     error = failure != nullptr ? failure->message : "no answer";
     g_clear_error(&failure);

@@ -24,7 +24,11 @@ async function ask(h: Harness, method: string, params: JsonObject) {
   await h.tick(0);
   const answer = h.native.callsOf("shell:request.answer").find((a) => a.id === id);
   const failure = h.native.callsOf("shell:request.fail").find((a) => a.id === id);
-  return { answer: answer ? JSON.parse(String(answer.json)) : undefined, failure: failure?.message, id };
+  return {
+    answer: answer ? JSON.parse(String(answer.json)) : undefined,
+    failure: failure?.message,
+    id,
+  };
 }
 
 async function appWithHistory(handlers = {}) {
@@ -97,7 +101,9 @@ describe("the command line's paste", () => {
     const id = String(++nextId);
     act(() => {
       window.dispatchEvent(
-        new CustomEvent(PAGE_REQUEST_EVENT, { detail: { id, method: "paste", params: { index: 2 } } }),
+        new CustomEvent(PAGE_REQUEST_EVENT, {
+          detail: { id, method: "paste", params: { index: 2 } },
+        }),
       );
     });
     await h.tick(LEAK_CHECK_WAIT_MS + 10);
