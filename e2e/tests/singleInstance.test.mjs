@@ -10,7 +10,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { APP_BINARY, isAlive, launchApp, run } from "../support/app.mjs";
 import { readClipboard, waitForClipboard } from "../support/clipboard.mjs";
-import { MainWindow } from "../support/pages.mjs";
+import { LeakWarning, MainWindow } from "../support/pages.mjs";
+import { startOtherApp } from "../support/otherApps.mjs";
 import { windowGeometry } from "../support/x11.mjs";
 import { waitFor } from "../support/wait.mjs";
 
@@ -157,6 +158,30 @@ describe("the running app and the command line", () => {
       [1, "quillory: No entry 40: the history holds 4 entries\n"],
     );
     assert.equal(await readClipboard(app), TOKEN);
+  });
+
+  test("a secret asked for with a chat window in front waits for the leak warning, shown", async () => {
+    assert.equal((await quillory(["paste", "4"], app.env)).code, 0);
+    await waitForClipboard(app, "first entry");
+    assert.equal((await quillory(["hide"], app.env)).code, 0);
+    await waitMapped(app, false);
+    const chat = await startOtherApp(app, "Slack");
+    try {
+      await chat.activate();
+      const held = await quillory(["paste", "2"], app.env);
+      assert.deepEqual(
+        [held.code, held.stderr],
+        [0, "quillory: Quillory asks in its window before it copies this secret\n"],
+      );
+      await waitMapped(app, true);
+      const warning = new LeakWarning(app);
+      await warning.waitUntilOpen();
+      assert.equal(await readClipboard(app), "first entry");
+      await warning.pasteAnyway();
+      await waitForClipboard(app, TOKEN);
+    } finally {
+      await chat.stop();
+    }
   });
 
   test("quit ends the app; then every verb says no app is running", async () => {

@@ -182,9 +182,13 @@ int history_verb(std::span<const std::string_view> rest) {
 int paste_verb(std::span<const std::string_view> rest) {
   std::optional<unsigned> index = rest.size() == 1 ? count_argument(rest[0]) : std::nullopt;
   if (!index) return usage_error("paste takes the index of one entry (1 is the first, as history lists them)");
-  Called called = call(names::kInterface, "Paste", g_variant_new("(u)", *index), nullptr);
+  Called called = call(names::kInterface, "Paste", g_variant_new("(u)", *index), G_VARIANT_TYPE("(b)"));
   if (called.reply == nullptr) return called.exit_code;
+  gboolean copied = FALSE;
+  g_variant_get(called.reply, "(b)", &copied);
   g_variant_unref(called.reply);
+  // A secret, with a chat or browser window in front: the leak warning asks first.
+  if (!copied) std::cerr << "quillory: Quillory asks in its window before it copies this secret\n";
   return 0;
 }
 

@@ -14,7 +14,7 @@ namespace quillory::shell::remote {
 inline constexpr std::string_view kBusName = "com.quillory.Quillory";
 inline constexpr std::string_view kObjectPath = "/com/quillory/Quillory";
 // Our own verbs: Show, Hide, Toggle, Quit, History(u count) → s (a JSON array)
-// and Paste(u index).
+// and Paste(u index) → b (false while the leak warning asks the user first).
 inline constexpr std::string_view kInterface = "com.quillory.Quillory";
 inline constexpr std::string_view kApplicationInterface = "org.freedesktop.Application";
 
@@ -51,6 +51,7 @@ inline constexpr std::string_view kIntrospection = R"(<node>
     </method>
     <method name="Paste">
       <arg type="u" name="index" direction="in"/>
+      <arg type="b" name="copied" direction="out"/>
     </method>
   </interface>
 </node>)";

@@ -36,21 +36,22 @@ GVariant* startup_platform_data() {
   return g_variant_builder_end(&data);
 }
 
-void return_result(GDBusMethodInvocation* invocation, const Result<json::Value>& result, bool with_text) {
-  if (!result) {
-    g_dbus_method_invocation_return_dbus_error(invocation, name_of(remote::kFailedError).c_str(),
-                                               result.error().c_str());
-    return;
-  }
-  if (!with_text) {
-    g_dbus_method_invocation_return_value(invocation, nullptr);
+void return_failure(GDBusMethodInvocation* invocation, const std::string& message) {
+  g_dbus_method_invocation_return_dbus_error(invocation, name_of(remote::kFailedError).c_str(), message.c_str());
+}
+
+// History answers the page's list as JSON text; Paste whether the text is on the clipboard.
+void return_result(GDBusMethodInvocation* invocation, const Result<json::Value>& result, bool history) {
+  if (!result) return return_failure(invocation, result.error());
+  if (!history) {
+    const json::Value* copied = result->find("copied");
+    const bool done = copied != nullptr && copied->is_bool() && copied->as_bool();
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", done));
     return;
   }
   std::string text = json::write(*result);
   if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
-    g_dbus_method_invocation_return_dbus_error(invocation, name_of(remote::kFailedError).c_str(),
-                                               "The window's answer is not UTF-8");
-    return;
+    return return_failure(invocation, "The window's answer is not UTF-8");
   }
   g_dbus_method_invocation_return_value(invocation, g_variant_new("(s)", text.c_str()));
 }
@@ -133,9 +134,7 @@ struct AppInstance::Calls {
       const bool history = name == "History";
       auto& ask = history ? self->actions_.history : self->actions_.paste;
       if (!ask) {
-        g_dbus_method_invocation_return_dbus_error(invocation, name_of(remote::kFailedError).c_str(),
-                                                   "The window is not ready");
-        return;
+        return return_failure(invocation, "The window is not ready");
       }
       ask(number, [invocation, history](Result<json::Value> result) { return_result(invocation, result, history); });
     }
