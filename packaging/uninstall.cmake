@@ -1,5 +1,6 @@
 # Removes every file the install's manifest lists (DESTDIR honoured), then the
 # folders of ours that are left empty.
+cmake_minimum_required(VERSION 3.25)
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "Nothing to uninstall: ${MANIFEST} is missing (run make install first)")
 endif()
@@ -10,13 +11,17 @@ foreach(file IN LISTS files)
     message(STATUS "Removing ${path}")
     file(REMOVE "${path}")
   endif()
-  # Our own folders go with their last file.
+  # Our own folders (lib/quillory/app, doc/quillory) go with their last file.
   get_filename_component(folder "${path}" DIRECTORY)
-  get_filename_component(name "${folder}" NAME)
-  if(name STREQUAL "quillory")
+  foreach(depth RANGE 2)  # lib/quillory/app at most
+    get_filename_component(name "${folder}" NAME)
+    get_filename_component(parent "${folder}" DIRECTORY)
+    get_filename_component(parent_name "${parent}" NAME)
     file(GLOB left "${folder}/*")
-    if(NOT left)
-      file(REMOVE_RECURSE "${folder}")
+    if(left OR NOT (name STREQUAL "quillory" OR parent_name STREQUAL "quillory"))
+      break()
     endif()
-  endif()
+    file(REMOVE_RECURSE "${folder}")  # empty, as checked above
+    set(folder "${parent}")
+  endforeach()
 endforeach()

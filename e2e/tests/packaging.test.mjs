@@ -179,6 +179,9 @@ describe("make install into a DESTDIR", () => {
   test("make uninstall removes everything the install wrote", async () => {
     await ok("cmake", ["--build", BUILD, "--target", "uninstall"], { env });
     assert.deepEqual(filesUnder(destdir), []);
+    for (const folder of ["lib/quillory", "share/doc/quillory"]) {
+      assert.ok(!existsSync(path.join(root, folder)), `${folder} is left`);
+    }
   });
 });
 
