@@ -257,7 +257,7 @@ int run(std::span<const std::string_view> args, const commands::CommandTable& ta
   if (remote::is_remote_verb(verb)) return remote::run_verb(verb, rest);
 #else
   if (verb == "show" || verb == "hide" || verb == "toggle" || verb == "quit" || verb == "history" || verb == "paste") {
-    std::cerr << "quillory: this build has no desktop app\n";
+    std::cerr << "quillory: this build cannot reach a running app (built without GIO)\n";
     return 1;
   }
 #endif
