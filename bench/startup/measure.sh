@@ -6,7 +6,8 @@
 #             (bare_view.c, built here) loading the same UI files take turns;
 #             medians, their ratio, and the median of each start stage
 #   command line: `quillory --version` and `quillory transform trim` on a small
-#             file, median wall time and peak memory, beside /bin/true; then
+#             file, median wall time and peak memory, beside /bin/true, and
+#             `quillory detect /dev/zero` (refused at 1 GB; peak under 1.1 GB); then
 #             the verbs that drive the running app (show, hide, toggle,
 #             history, paste, a second start), each with the app up (target:
 #             under 30 ms each)
@@ -214,6 +215,13 @@ for command in "--version" "transform trim $work/small.txt"; do
   printf '  %-34s %6.1f ms %6d KB peak   (%s× the baseline'"'"'s time)\n' "quillory ${command//$work\//}" \
     "$(awk -v u="$cli_us" 'BEGIN { print u / 1000 }')" "$cli_kb" "$(ratio "$cli_us" "$base_us")"
 done
+
+# Endless input stops at the command line's 1 GB limit; its peak memory (target: under 1.1 GB).
+saved_runs=$cli_runs cli_runs=3
+time_command env -u DISPLAY "$app" detect /dev/zero
+printf '  %-34s %6.1f ms %6d KB peak   (the limit is 10^9 bytes)\n' "quillory detect /dev/zero" \
+  "$(awk -v u="$cli_us" 'BEGIN { print u / 1000 }')" "$cli_kb"
+cli_runs=$saved_runs
 
 echo "== the verbs with the app running: median wall time over $cli_runs runs (target under 30 ms)"
 fresh_home

@@ -112,6 +112,8 @@ Input read_input(std::optional<std::string_view> path) {
     std::cerr << "quillory: cannot read " << input_name(path) << ": " << std::strerror(errno) << '\n';
     return done(std::nullopt, 2);
   }
+  // A short text does not keep the whole reservation; a long one is not copied for it.
+  if (text.size() < (std::size_t{64} << 20)) text.shrink_to_fit();
   return done(std::move(text), 0);
 }
 
