@@ -1,11 +1,14 @@
-// Entry: no arguments (or only --automation) start the desktop app; a verb
-// runs the command line on the same command table. The app is a module loaded
-// on that path alone, so the command line maps no GUI library.
+// Entry: no arguments (or only --automation, or the D-Bus activation's
+// --gapplication-service) start the desktop app, or show the window of the one
+// already running; a verb runs the command line on the same command table. The
+// app is a module loaded on that path alone, so the command line maps no GUI
+// library.
 #include <string_view>
 #include <vector>
 
 #include "cli/cli.h"
 #ifdef QUILLORY_WITH_SHELL
+#include "cli/remote.h"
 #include "core/commands/platform.h"
 #include "shell/app_module.h"
 #include "shell/trace.h"
@@ -24,9 +27,14 @@ int main(int argc, char** argv) {
 #endif
   }
 #ifdef QUILLORY_WITH_SHELL
+  // A second start only shows the first one's window: asked here, before GTK
+  // and WebKit are loaded, it answers at once. (The app claims the session's
+  // name itself too, for two starts at the same moment.)
+  if (quillory::cli::remote::activate_running_app()) return 0;
   const bool trace = quillory::shell::startup_trace_enabled();
   if (trace) quillory::shell::trace_mark("main");
-  return quillory::shell::run_app_module({.automation = !args.empty(), .trace_startup = trace});
+  const bool automation = !args.empty() && args[0] == "--automation";
+  return quillory::shell::run_app_module({.automation = automation, .trace_startup = trace});
 #else
   return quillory::cli::run(std::vector<std::string_view>{"--help"});
 #endif

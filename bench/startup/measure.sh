@@ -6,7 +6,11 @@
 #             (bare_view.c, built here) loading the same UI files take turns;
 #             medians, their ratio, and the median of each start stage
 #   command line: `quillory --version` and `quillory transform trim` on a small
-#             file, median wall time and peak memory, beside /bin/true
+#             file, median wall time and peak memory, beside /bin/true, and
+#             `quillory detect /dev/zero` (refused at 1 GB; peak under 1.1 GB); then
+#             the verbs that drive the running app (show, hide, toggle,
+#             history, paste, a second start), each with the app up (target:
+#             under 30 ms each)
 #   memory:   PSS summed over the process and all its children (WebKit's web and
 #             network processes, the sandbox) IDLE_SECONDS after start: the bare
 #             view, the app with an empty history, and the app holding ENTRIES
@@ -211,6 +215,38 @@ for command in "--version" "transform trim $work/small.txt"; do
   printf '  %-34s %6.1f ms %6d KB peak   (%s× the baseline'"'"'s time)\n' "quillory ${command//$work\//}" \
     "$(awk -v u="$cli_us" 'BEGIN { print u / 1000 }')" "$cli_kb" "$(ratio "$cli_us" "$base_us")"
 done
+
+# Endless input stops at the command line's 1 GB limit; its peak memory (target: under 1.1 GB).
+saved_runs=$cli_runs cli_runs=3
+time_command env -u DISPLAY "$app" detect /dev/zero
+printf '  %-34s %6.1f ms %6d KB peak   (the limit is 10^9 bytes)\n' "quillory detect /dev/zero" \
+  "$(awk -v u="$cli_us" 'BEGIN { print u / 1000 }')" "$cli_kb"
+cli_runs=$saved_runs
+
+echo "== the verbs with the app running: median wall time over $cli_runs runs (target under 30 ms)"
+fresh_home
+launch "$app" || exit 1
+verbs_pid=$launch_pid
+# The page answers history and paste once it has mounted: wait for its first paint.
+for _ in $(seq 1000); do
+  grep -q "first-paint" "$work/launch.log" && break
+  sleep 0.01
+done
+# One entry to list and paste.
+printf 'a text to list' | xclip -selection clipboard -quiet -i >/dev/null 2>&1 &
+started+=($!)
+for _ in $(seq 500); do
+  [ -n "$("$app" history 1 2>/dev/null)" ] && break
+  sleep 0.02
+done
+for command in "show" "hide" "toggle" "history" "history --json 3" "paste 1" ""; do
+  # shellcheck disable=SC2086
+  time_command "$app" $command
+  printf '  %-34s %6.1f ms %6d KB peak   (%s× the baseline'"'"'s time)\n' "quillory ${command:-(a second start)}" \
+    "$(awk -v u="$cli_us" 'BEGIN { print u / 1000 }')" "$cli_kb" "$(ratio "$cli_us" "$base_us")"
+done
+"$app" quit >/dev/null 2>&1
+wait "$verbs_pid" 2>/dev/null
 
 # Memory on private desktops of the end-to-end harness, which can also read
 # the history's count while it fills.

@@ -10,13 +10,17 @@
 namespace quillory::shell {
 namespace {
 
-// The module sits beside the executable (symbolic links resolved).
+// The module sits beside the executable in a build (symbolic links
+// resolved), and in PREFIX/lib/quillory/app/ beside PREFIX/bin/ once installed.
 std::string module_path() {
   std::string exe(4096, '\0');
   ssize_t length = ::readlink("/proc/self/exe", exe.data(), exe.size());
   if (length <= 0 || static_cast<std::size_t>(length) >= exe.size()) return std::string(kAppModuleFile);
   exe.resize(static_cast<std::size_t>(length));
-  return exe.substr(0, exe.rfind('/') + 1) + std::string(kAppModuleFile);
+  const std::string folder = exe.substr(0, exe.rfind('/') + 1);
+  std::string beside = folder + std::string(kAppModuleFile);
+  if (::access(beside.c_str(), F_OK) == 0) return beside;
+  return folder + std::string(kInstalledModuleDir) + std::string(kAppModuleFile);
 }
 
 struct Module {

@@ -14,6 +14,8 @@
 namespace quillory::shell {
 
 inline constexpr std::string_view kAppModuleFile = "quillory-app.so";
+// Where `make install` puts the module, from the executable's folder.
+inline constexpr std::string_view kInstalledModuleDir = "../lib/quillory/app/";
 
 // The module's exported entries, looked up by name.
 inline constexpr const char* kRunAppEntry = "quillory_run_app";

@@ -57,18 +57,62 @@ Result<std::string> desktop_exec_argument(std::string_view argument) {
   return escape_string_value(quoted ? "\"" + arg + "\"" : arg);
 }
 
-Result<std::string> autostart_entry(std::string_view executable) {
-  Result<std::string> exec = desktop_exec_argument(executable);
-  if (!exec) return fail(std::move(exec.error()));
+namespace {
+
+std::string entry_with(std::string_view exec, std::string_view icon) {
   std::string entry = "[Desktop Entry]\n";
   entry += "Type=Application\n";
   entry += "Version=1.5\n";
   entry += "Name=" + std::string(kProductName) + "\n";
   entry += "Comment=" + std::string(kDescription) + "\n";
-  entry += "Exec=" + *exec + "\n";
+  entry += "Exec=" + std::string(exec) + "\n";
+  if (!icon.empty()) entry += "Icon=" + std::string(icon) + "\n";
   entry += "Terminal=false\n";
   entry += "X-GNOME-Autostart-enabled=true\n";
   return entry;
+}
+
+// A key's value in the main group, spaces around "=" allowed.
+std::optional<std::string> main_group_value(std::istream& file, std::string_view key) {
+  bool in_main_group = false;
+  for (std::string line; std::getline(file, line);) {
+    if (line.starts_with("[")) {
+      in_main_group = line == "[Desktop Entry]";
+      continue;
+    }
+    if (!in_main_group || !line.starts_with(key)) continue;
+    std::string_view rest = std::string_view(line).substr(key.size());
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    if (!rest.starts_with("=")) continue;
+    rest.remove_prefix(1);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    return std::string(rest);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::string> autostart_entry(std::string_view executable) {
+  Result<std::string> exec = desktop_exec_argument(executable);
+  if (!exec) return fail(std::move(exec.error()));
+  return entry_with(*exec, "");
+}
+
+std::string autostart_entry(const InstalledLauncher& launcher) { return entry_with(launcher.exec, launcher.icon); }
+
+std::optional<InstalledLauncher> installed_launcher(const std::filesystem::path& executable) {
+  if (executable.empty() || executable.parent_path().filename() != "bin") return std::nullopt;
+  std::filesystem::path desktop =
+      executable.parent_path().parent_path() / "share" / "applications" / (std::string(kAppId) + ".desktop");
+  std::ifstream file(desktop);
+  if (!file) return std::nullopt;
+  std::optional<std::string> exec = main_group_value(file, "Exec");
+  if (!exec || exec->empty()) return std::nullopt;
+  file.clear();
+  file.seekg(0);
+  return InstalledLauncher{*exec, main_group_value(file, "Icon").value_or("")};
 }
 
 std::filesystem::path autostart_entry_path(const char* xdg_config_home, const char* home) {
@@ -92,22 +136,7 @@ Result<bool> XdgAutostart::enabled() {
     return fail("Cannot read the autostart entry " + entry_.string());
   }
   // Hidden=true in the main group is how desktops turn an entry off.
-  bool in_main_group = false;
-  for (std::string line; std::getline(file, line);) {
-    if (line.starts_with("[")) {
-      in_main_group = line == "[Desktop Entry]";
-      continue;
-    }
-    if (!in_main_group || !line.starts_with("Hidden")) continue;
-    std::string_view rest = std::string_view(line).substr(6);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    if (!rest.starts_with("=")) continue;
-    rest.remove_prefix(1);
-    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
-    if (rest == "true") return false;
-  }
-  return true;
+  return main_group_value(file, "Hidden") != "true";
 }
 
 Result<void> XdgAutostart::set_enabled(bool on) {
@@ -118,7 +147,10 @@ Result<void> XdgAutostart::set_enabled(bool on) {
     if (error) return fail("Cannot remove the autostart entry " + entry_.string() + ": " + error_text(error));
     return {};
   }
-  Result<std::string> entry = autostart_entry(executable_);
+  // Installed: what the menu entry starts, with its icon; else this very executable.
+  std::optional<InstalledLauncher> installed = installed_launcher(executable_);
+  Result<std::string> entry =
+      installed ? Result<std::string>(autostart_entry(*installed)) : autostart_entry(executable_);
   if (!entry) return fail(std::move(entry.error()));
   std::filesystem::create_directories(entry_.parent_path(), error);
   if (error) {

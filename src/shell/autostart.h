@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,24 @@ class AutostartService {
 // Specification 1.5 asks ("Exec key" and "Possible value types").
 [[nodiscard]] Result<std::string> desktop_exec_argument(std::string_view argument);
 
-// The whole entry that starts `executable` at login.
+// The whole entry that starts `executable` at login (a build that was not
+// installed: its absolute path, and no icon the desktop could find).
 [[nodiscard]] Result<std::string> autostart_entry(std::string_view executable);
+
+// What the installed desktop entry starts and shows: its Exec and Icon values
+// as written there.
+struct InstalledLauncher {
+  std::string exec;
+  std::string icon;
+};
+
+// The entry that starts the installed app at login, as its menu entry does.
+std::string autostart_entry(const InstalledLauncher& launcher);
+
+// The desktop entry `make install` puts beside an installed executable
+// (PREFIX/share/applications/com.quillory.Quillory.desktop for PREFIX/bin/quillory),
+// read; nullopt when there is none or it names no Exec.
+std::optional<InstalledLauncher> installed_launcher(const std::filesystem::path& executable);
 
 // $XDG_CONFIG_HOME/autostart/quillory.desktop, or under ~/.config when
 // XDG_CONFIG_HOME is unset, empty or relative; empty when neither is known.

@@ -35,10 +35,12 @@ struct Outcome {
 };
 
 // Runs the binary without a display; `input` is a file it may be given.
-Outcome run_with_maps(const std::vector<std::string>& args, const fs::path& dir) {
+// `wrapper` runs before it (a private session bus).
+Outcome run_with_maps(const std::vector<std::string>& args, const fs::path& dir, const std::string& wrapper = "") {
   const fs::path maps = dir / "maps";
   fs::remove(maps);
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY LD_PRELOAD=" + shell_quote(QUILLORY_MAPS_AT_EXIT) +
+  std::string command = wrapper +
+                        " env -u DISPLAY -u WAYLAND_DISPLAY LD_PRELOAD=" + shell_quote(QUILLORY_MAPS_AT_EXIT) +
                         " QUILLORY_MAPS_OUT=" + shell_quote(maps.string()) + " " + shell_quote(QUILLORY_BINARY);
   for (const std::string& arg : args) command += " " + shell_quote(arg);
   command += " </dev/null >/dev/null 2>&1";
@@ -82,6 +84,18 @@ TEST_F(CliLibraries, VerbsMapNoGuiLibrary) {
     Outcome run = run_with_maps(args, dir_);
     EXPECT_EQ(run.exit_code, 0) << args[0];
     ASSERT_NE(run.maps.find("libc.so"), std::string::npos) << args[0] << ": the maps were not copied";
+    EXPECT_EQ(gui_libraries_in(run.maps), std::vector<std::string>{}) << args[0];
+  }
+}
+
+// The verbs that drive the running app reach it over a session bus (GIO) and
+// load no GUI library either; with no app on the bus they exit 1.
+TEST_F(CliLibraries, VerbsForTheRunningAppMapNoGuiLibrary) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"toggle"}, {"history", "--json", "3"}, {"paste", "2"}}) {
+    Outcome run = run_with_maps(args, dir_, "dbus-run-session --");
+    EXPECT_EQ(run.exit_code, 1) << args[0];
+    ASSERT_NE(run.maps.find("libgio-2.0"), std::string::npos) << args[0] << ": GIO was not loaded\n" << run.maps;
     EXPECT_EQ(gui_libraries_in(run.maps), std::vector<std::string>{}) << args[0];
   }
 }

@@ -9,8 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "cli/cli.h"
 #include "core/commands/commands.h"
 #include "core/json/json.h"
+#include "core/text/utf8.h"
+#include "core/transform/transform.h"
+#include "quillory_version.h"
 
 namespace {
 
@@ -33,15 +37,17 @@ std::string shell_quote(std::string_view text) {
   return quoted + "'";
 }
 
-// Runs the app binary with the arguments, feeding `input` on standard input.
-Outcome run_quillory(std::initializer_list<std::string_view> args, std::string_view input = "") {
+// Runs the app binary with the arguments, feeding `input` on standard input,
+// or the file `stdin_path` when one is named.
+Outcome run_quillory(std::initializer_list<std::string_view> args, std::string_view input = "",
+                     std::string_view stdin_path = "") {
   auto dir = std::filesystem::temp_directory_path() / ("quillory-cli-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "in", std::ios::binary) << input;
   std::string command = shell_quote(QUILLORY_BINARY);
   for (auto arg : args) command += " " + shell_quote(arg);
-  command += " <" + shell_quote((dir / "in").string()) + " >" + shell_quote((dir / "out").string()) + " 2>" +
-             shell_quote((dir / "err").string());
+  command += " <" + shell_quote(stdin_path.empty() ? (dir / "in").string() : std::string(stdin_path)) + " >" +
+             shell_quote((dir / "out").string()) + " 2>" + shell_quote((dir / "err").string());
   int status = std::system(command.c_str());
   Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "out"), slurp(dir / "err")};
   std::filesystem::remove_all(dir);
@@ -51,7 +57,7 @@ Outcome run_quillory(std::initializer_list<std::string_view> args, std::string_v
 TEST(Cli, PrintsTheVersion) {
   Outcome o = run_quillory({"--version"});
   EXPECT_EQ(o.exit_code, 0);
-  EXPECT_EQ(o.out, "quillory 0.1.0\n");
+  EXPECT_EQ(o.out, "quillory " QUILLORY_VERSION "\n");
 }
 
 TEST(Cli, CallPrintsTheResultAsJson) {
@@ -107,6 +113,101 @@ TEST(Cli, RejectsUnknownCommandsAndBadArgumentsWithExitTwo) {
       EXPECT_EQ(o.err, c.err);
     }
   }
+}
+
+TEST(Cli, HelpGoesToStandardOutputAndAWrongCallToStandardError) {
+  for (std::string_view help : {"--help", "-h", "help"}) {
+    Outcome o = run_quillory({help});
+    EXPECT_EQ(o.exit_code, 0) << help;
+    EXPECT_EQ(o.out, quillory::cli::usage_text()) << help;
+    EXPECT_EQ(o.err, "") << help;
+  }
+  // Every verb of the command line is in the usage.
+  for (std::string_view verb : {"show", "hide", "toggle", "quit", "history", "paste", "detect", "transform", "call",
+                                "commands", "--version", "--help"}) {
+    EXPECT_NE(quillory::cli::usage_text().find("  quillory " + std::string(verb)), std::string_view::npos) << verb;
+  }
+  const std::initializer_list<std::string_view> wrong[] = {
+      {"frobnicate"},   {"--help", "more"},  {"--version", "more"}, {"transform"},     {"detect", "a", "b"},
+      {"history", "0"}, {"history", "x"},    {"history", "3", "4"}, {"history", "-1"}, {"paste"},
+      {"paste", "0"},   {"paste", "2", "3"}, {"paste", "1.5"},      {"toggle", "now"}, {"quit", "--force"},
+  };
+  for (const auto& args : wrong) {
+    Outcome o = run_quillory(args);
+    EXPECT_EQ(o.exit_code, 2) << *args.begin();
+    EXPECT_EQ(o.out, "") << *args.begin();
+    EXPECT_NE(o.err, "") << *args.begin();
+  }
+}
+
+TEST(Cli, TransformListPrintsEveryNameOneALine) {
+  Outcome o = run_quillory({"transform", "--list"});
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  std::string expected;
+  for (std::string_view name : quillory::transform::transformation_names()) expected += std::string(name) + "\n";
+  EXPECT_EQ(o.out, expected);
+  EXPECT_EQ(quillory::transform::transformation_names().size(), 33u);
+}
+
+TEST(Cli, AnUnknownTransformationPointsToTheList) {
+  Outcome o = run_quillory({"transform", "nope"}, "text");
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_EQ(o.err, "Unknown transformation: nope (quillory transform --list shows the names)\n");
+  // `call` prints the command's own message, as the bridge gives it.
+  Outcome called = run_quillory({"call", "transform_content", R"({"content": "a", "transformation": "nope"})"});
+  EXPECT_EQ(called.exit_code, 1);
+  EXPECT_EQ(called.err, "Unknown transformation: nope\n");
+}
+
+TEST(Cli, AFileThatCannotBeReadIsNamedWithTheReason) {
+  const std::string long_name = "/nonexistent/" + std::string(5000, 'a');
+  struct Case {
+    std::initializer_list<std::string_view> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"detect", "/nonexistent/file"}, "quillory: cannot read /nonexistent/file: No such file or directory\n"},
+      {{"transform", "trim", "/"}, "quillory: cannot read /: Is a directory\n"},
+      {{"detect", long_name},
+       "quillory: cannot read " + quillory::text::shorten(long_name, quillory::commands::kEchoedBytes) +
+           ": File name too long\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome o = run_quillory(c.args);
+    EXPECT_EQ(o.exit_code, 2) << *c.args.begin();
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_LT(o.err.size(), 200u);
+  }
+}
+
+// Endless or huge input stops at the limit with a short message (the memory
+// it takes on the way is measured by bench/startup/measure.sh).
+TEST(Cli, InputPastTheLimitIsRefused) {
+  const auto dir = std::filesystem::temp_directory_path() / ("quillory-large-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string sparse = (dir / "sparse").string();
+  { std::ofstream(sparse).put('\0'); }
+  std::filesystem::resize_file(sparse, quillory::cli::kInputLimit + 1);  // holes: no disk used
+  struct Case {
+    std::initializer_list<std::string_view> args;
+    std::string_view stdin_path;
+    std::string err;
+  };
+  const std::string limit = ": input too large (the limit is 1 GB)\n";
+  const Case cases[] = {
+      {{"detect", "/dev/zero"}, "", "quillory: /dev/zero" + limit},
+      {{"call", "detect_content", "-"}, "/dev/zero", "quillory: standard input" + limit},
+      {{"transform", "trim"}, "/dev/zero", "quillory: standard input" + limit},
+      {{"transform", "trim", sparse}, "", "quillory: " + sparse + limit},
+  };
+  for (const Case& c : cases) {
+    Outcome o = run_quillory(c.args, "", c.stdin_path);
+    EXPECT_EQ(o.exit_code, 1) << *c.args.begin();
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.err);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

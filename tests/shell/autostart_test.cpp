@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -117,6 +118,48 @@ TEST_F(XdgAutostartTest, ReportsWhatCannotBeWritten) {
 
   Result<void> no_home = XdgAutostart({}, "/usr/bin/quillory").set_enabled(true);
   EXPECT_EQ(no_home.error(), "No home folder to keep the autostart entry in");
+}
+
+// Installed, the entry starts what the menu entry starts and shows its icon;
+// a build that was not installed starts its own executable.
+TEST_F(XdgAutostartTest, AnInstalledAppStartsAsItsMenuEntryDoes) {
+  const fs::path prefix = root_ / "prefix";
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "share" / "applications");
+  const std::string executable = (prefix / "bin" / "quillory").string();
+  std::ofstream(prefix / "share" / "applications" / "com.quillory.Quillory.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Quillory\nExec = " << executable
+      << "\nIcon=com.quillory.Quillory\n\n[Desktop Action quit]\nExec=" << executable << " quit\n";
+
+  std::optional<InstalledLauncher> launcher = installed_launcher(executable);
+  ASSERT_TRUE(launcher.has_value());
+  EXPECT_EQ(launcher->exec, executable);
+  EXPECT_EQ(launcher->icon, "com.quillory.Quillory");
+
+  XdgAutostart autostart(entry_, executable);
+  ASSERT_TRUE(autostart.set_enabled(true).has_value());
+  EXPECT_EQ(read_entry(),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Version=1.5\n"
+            "Name=Quillory\n"
+            "Comment=The clipboard that understands what you copy\n"
+            "Exec=" +
+                executable +
+                "\n"
+                "Icon=com.quillory.Quillory\n"
+                "Terminal=false\n"
+                "X-GNOME-Autostart-enabled=true\n");
+
+  // Not installed: no entry beside it, or not in a bin folder, or an entry without Exec.
+  const fs::path build = root_ / "build";
+  fs::create_directories(build);
+  EXPECT_EQ(installed_launcher(build / "quillory"), std::nullopt);
+  EXPECT_EQ(installed_launcher(prefix / "sbin" / "quillory"), std::nullopt);
+  std::ofstream(prefix / "share" / "applications" / "com.quillory.Quillory.desktop") << "[Desktop Entry]\nIcon=x\n";
+  EXPECT_EQ(installed_launcher(executable), std::nullopt);
+  ASSERT_TRUE(XdgAutostart(entry_, executable).set_enabled(true).has_value());
+  EXPECT_EQ(read_entry(), *autostart_entry(executable));
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(TransformVerb, FailuresGoToStandardErrorWithStatusOne) {
 
   ChildRun unknown = transform("Format_json", "{}");
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "Unknown transformation: Format_json\n");
+  EXPECT_EQ(unknown.err, "Unknown transformation: Format_json (quillory transform --list shows the names)\n");
 }
 
 // The core takes UTF-8 text only: other bytes stop both verbs before any

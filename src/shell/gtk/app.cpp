@@ -17,6 +17,7 @@
 #include "core/detect/detect.h"
 #include "shell/assets.h"
 #include "shell/bridge.h"
+#include "shell/gtk/app_instance.h"
 #include "shell/gtk/bridge_transport.h"
 #include "shell/gtk/caret_blink.h"
 #include "shell/gtk/clipboard.h"
@@ -32,6 +33,7 @@
 #include "shell/gtk/view_events.h"
 #include "shell/gtk/web_view.h"
 #include "shell/identity.h"
+#include "shell/page_requests.h"
 #include "shell/private_files.h"
 #include "shell/services.h"
 #include "shell/trace.h"
@@ -105,6 +107,28 @@ class DeferredSetup {
   guint timer_ = 0;
 };
 
+// How long a question to the page (the command line's history, paste) may wait.
+constexpr guint kPageAnswerMs = 3000;
+
+// Asks the page and gives up after kPageAnswerMs: a page that is still
+// loading, or was replaced after a crash, never hears the question.
+void ask_page(PageRequests& requests, std::string_view method, json::Object params, PageRequests::Done done) {
+  struct Waiting {
+    PageRequests* requests;
+    std::string id;
+  };
+  auto* waiting = new Waiting{&requests, {}};
+  waiting->id = requests.ask(method, std::move(params), std::move(done));
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kPageAnswerMs,
+      [](gpointer data) -> gboolean {
+        auto* w = static_cast<Waiting*>(data);
+        w->requests->expire(w->id, "The window did not answer");
+        return G_SOURCE_REMOVE;
+      },
+      waiting, [](gpointer data) { delete static_cast<Waiting*>(data); });
+}
+
 }  // namespace
 
 int run_app(const AppOptions& options) {
@@ -114,6 +138,16 @@ int run_app(const AppOptions& options) {
   g_set_application_name(std::string(kProductName).c_str());
   std::vector<std::string> levers = gtk::apply_web_engine_levers();
   gtk::drop_stale_session_bus();
+
+  // One app per session: a second start shows the first one's window and ends.
+  gtk::AppInstance::Claim claim = gtk::AppInstance::Claim::NoBus;
+  std::string claim_error;
+  std::unique_ptr<gtk::AppInstance> instance = gtk::AppInstance::claim(claim, claim_error);
+  if (claim == gtk::AppInstance::Claim::AnotherRuns) return 0;
+  if (claim == gtk::AppInstance::Claim::Failed) {
+    std::fprintf(stderr, "quillory: Quillory is already running but did not answer: %s\n", claim_error.c_str());
+    return 1;
+  }
 
   std::vector<std::pair<std::string, std::string>> restored;
   gtk::DisplayMode display_mode = gtk::choose_display_mode();
@@ -208,7 +242,48 @@ int run_app(const AppOptions& options) {
             }
           },
   });
+  PageRequests page_requests(&events);
+  add_page_request_services(services, page_requests);
   Bridge bridge(command_table, services, gtk::main_loop_runner(pool), gtk::main_loop_runner(probe_pool));
+
+  if (instance) {
+    instance->set_actions({
+        .show =
+            [&main_window, &window_alive](std::uint32_t event_time) {
+              if (window_alive) main_window.activate(event_time);
+            },
+        .hide =
+            [&main_window, &window_alive] {
+              if (window_alive) main_window.hide();
+            },
+        // What the toggle shortcut does: hide a shown window; show, focus
+        // and centre a hidden one.
+        .toggle =
+            [&main_window, &window_alive](std::uint32_t event_time) {
+              if (!window_alive) return;
+              if (main_window.is_visible()) {
+                main_window.hide();
+                return;
+              }
+              main_window.activate(event_time);
+              main_window.center();
+            },
+        .quit =
+            [window, &window_alive] {
+              if (window_alive) gtk_widget_destroy(GTK_WIDGET(window));
+            },
+        .history =
+            [&page_requests](std::uint32_t count, PageRequests::Done done) {
+              ask_page(page_requests, "history", json::Object{{"count", static_cast<std::uint64_t>(count)}},
+                       std::move(done));
+            },
+        .paste =
+            [&page_requests](std::uint32_t index, PageRequests::Done done) {
+              ask_page(page_requests, "paste", json::Object{{"index", static_cast<std::uint64_t>(index)}},
+                       std::move(done));
+            },
+    });
+  }
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   gtk::connect_bridge(manager, bridge);

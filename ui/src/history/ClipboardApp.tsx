@@ -21,6 +21,7 @@ import { useClipboardMonitor } from "./useClipboardMonitor";
 import { useGlobalShortcut } from "./useGlobalShortcut";
 import { useAI } from "../ai";
 import { createRoutines } from "./routines";
+import { useCommandLine } from "./commandLine";
 import { decideKey, type KeyCommand } from "./keys";
 import { focusWithTextSelected, typeIntoSearch, useSummonFocus } from "./searchFocus";
 import { shouldEnterAIMode } from "./searchHeuristics";
@@ -145,6 +146,8 @@ export function ClipboardApp() {
       }),
     [history.addEntry, leak.checkPaste, showCopied],
   );
+
+  useCommandLine(state.entries, routines);
 
   // Auto-Summarize: the newest entry, when long and not a secret, gets the
   // model's summary once, shown with it in the preview.

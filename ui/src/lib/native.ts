@@ -389,3 +389,40 @@ export const files = {
     return typeof path === "string" ? path : null;
   },
 };
+
+export const PAGE_REQUEST_EVENT = "quillory:request";
+
+/** A question of the native side (the command line's history and paste), answered by the page. */
+export interface PageRequest {
+  id: string;
+  method: string;
+  params: JsonObject;
+}
+
+export type PageRequestHandler = (method: string, params: JsonObject) => Promise<JsonValue>;
+
+export const pageRequests = {
+  /**
+   * Answers each question with the handler's value, or its failure as the
+   * message; returns the unsubscribe.
+   */
+  serve: (handler: PageRequestHandler): (() => void) => {
+    const listener = (event: Event) => {
+      const detail = (event as CustomEvent).detail as Partial<PageRequest> | null;
+      if (!detail || typeof detail.id !== "string" || typeof detail.method !== "string") return;
+      const { id, method } = detail;
+      const params =
+        detail.params && typeof detail.params === "object" && !Array.isArray(detail.params)
+          ? detail.params
+          : {};
+      handler(method, params)
+        .then(
+          (value) => invoke("shell:request.answer", { id, json: JSON.stringify(value ?? null) }),
+          (reason: unknown) => invoke("shell:request.fail", { id, message: reasonText(reason) }),
+        )
+        .catch(() => {});
+    };
+    window.addEventListener(PAGE_REQUEST_EVENT, listener);
+    return () => window.removeEventListener(PAGE_REQUEST_EVENT, listener);
+  },
+};

@@ -37,7 +37,9 @@ type UpdateSetting = <K extends keyof AppSettings>(key: K, value: AppSettings[K]
 
 export const SOURCE_URL = "https://github.com/quillory/quillory";
 export const UPDATES_URL = "https://x.com/quillory";
-export const APP_VERSION = "0.1.0";
+declare const __QUILLORY_VERSION__: string;
+/** From CMake's project version, through the build's define. */
+export const APP_VERSION = __QUILLORY_VERSION__;
 
 function PageHeading({ children }: { children: string }) {
   return <h3 className="mb-2 text-base font-semibold">{children}</h3>;
