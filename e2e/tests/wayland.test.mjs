@@ -266,21 +266,8 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     await notes.child.kill();
   });
 
-  test("`quillory toggle` from a sway binding hides and shows the window", async (t) => {
-    // The verb asks the running app over its session bus; a build without it says so.
-    const probe = await run(APP_BINARY, ["toggle"], { env: app.env }).then(
-      () => null,
-      (error) => error,
-    );
-    if (probe && /unknown|usage/i.test(probe.message)) {
-      console.log("# skipped: this build has no `quillory toggle`");
-      t.skip("this build has no `quillory toggle`");
-      return;
-    }
-    if (probe) throw probe;
-    await waitFor(async () => Boolean(await ourWindow(session)), {
-      message: "the window back after the probe",
-    });
+  test("`quillory toggle` from a sway binding hides and shows the window", async () => {
+    await hideAndWait(app, session);
     const bus = app.env.DBUS_SESSION_BUS_ADDRESS;
     await session.msg(
       `bindsym Ctrl+Alt+v exec env DBUS_SESSION_BUS_ADDRESS='${bus}' '${APP_BINARY}' toggle`,
@@ -290,12 +277,12 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
         env: session.env,
       });
     await press();
-    await waitFor(async () => !(await ourWindow(session)), {
-      message: "the binding to hide the window",
-    });
-    await press();
     await waitFor(async () => (await ourWindow(session))?.focused === true, {
       message: "the binding to show the window with the focus",
+    });
+    await press();
+    await waitFor(async () => !(await ourWindow(session)), {
+      message: "the binding to hide the window",
     });
   });
 });
