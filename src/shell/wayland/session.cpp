@@ -146,7 +146,9 @@ void when_active(Connection& connection, Toplevels& toplevels, std::chrono::stea
 
 }  // namespace
 
-bool Session::can_paste() const { return state_->keyboard != nullptr && state_->toplevels->available(); }
+bool Session::can_paste() const {
+  return state_->keyboard != nullptr && state_->connection->globals().toplevels != nullptr;
+}
 
 void Session::paste(KeyChord chord, PasteDone done) {
   State& state = *state_;
