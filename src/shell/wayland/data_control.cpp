@@ -24,7 +24,6 @@ struct ExtProtocol {
   using DeviceListener = ext_data_control_device_v1_listener;
   using SourceListener = ext_data_control_source_v1_listener;
   using OfferListener = ext_data_control_offer_v1_listener;
-  static constexpr const char* kName = "ext_data_control_v1";
   static Manager* manager(const Globals& g) { return g.ext_data_control; }
   static Device* get_device(Manager* m, wl_seat* seat) { return ext_data_control_manager_v1_get_data_device(m, seat); }
   static void listen(Device* d, const DeviceListener* l, void* data) {
@@ -53,7 +52,6 @@ struct WlrProtocol {
   using DeviceListener = zwlr_data_control_device_v1_listener;
   using SourceListener = zwlr_data_control_source_v1_listener;
   using OfferListener = zwlr_data_control_offer_v1_listener;
-  static constexpr const char* kName = "zwlr_data_control_unstable_v1";
   static Manager* manager(const Globals& g) { return g.wlr_data_control; }
   static Device* get_device(Manager* m, wl_seat* seat) { return zwlr_data_control_manager_v1_get_data_device(m, seat); }
   static void listen(Device* d, const DeviceListener* l, void* data) {
@@ -128,8 +126,6 @@ class DataControlOf final : public DataControl {
     P::destroy(it->second->proxy);
     sources_.erase(it);
   }
-
-  const char* protocol() const override { return P::kName; }
 
  private:
   struct SourceEntry {

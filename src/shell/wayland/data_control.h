@@ -50,7 +50,6 @@ class DataControl {
   // Takes the selection with a new source offering `mime_types`.
   virtual SourceId set_selection(const std::vector<std::string>& mime_types) = 0;
   virtual void destroy_source(SourceId source) = 0;
-  virtual const char* protocol() const = 0;
 };
 
 }  // namespace quillory::shell::wayland

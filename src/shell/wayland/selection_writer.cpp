@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <vector>
 
 #include "shell/wayland/selection_watcher.h"
@@ -46,8 +45,6 @@ void SelectionWriter::on_send(DataControl::SourceId source, const std::string&, 
     close(fd);
     return;
   }
-  // A reader that went away must not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
   auto delivery = std::make_shared<Delivery>();
   delivery->fd = fd;

@@ -119,8 +119,6 @@ Session::~Session() {
   state_->connection.reset();
 }
 
-const char* Session::data_control_protocol() const { return state_->data_control->protocol(); }
-
 commands::FrontmostAppQuery Session::frontmost_app_query() {
   Toplevels* toplevels = state_->toplevels.get();
   return [toplevels]() -> std::optional<std::string> { return toplevels->frontmost(); };

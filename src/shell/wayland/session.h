@@ -43,8 +43,6 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   ClipboardService& clipboard() { return clipboard_; }
-  // "ext_data_control_v1" or "zwlr_data_control_unstable_v1".
-  const char* data_control_protocol() const;
 
   // The activated toplevel's application; unknown without the toplevel protocol.
   commands::FrontmostAppQuery frontmost_app_query();
