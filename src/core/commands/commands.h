@@ -22,6 +22,7 @@ enum class Mode { Sync, Async };
 enum class ArgKind {
   String,
   Boolean,
+  Number,
   SearchEntries,  // array of {"id", "preview", "content_type"} strings
 };
 
@@ -38,6 +39,7 @@ class Args {
   const std::string& string(std::string_view key) const;
   const json::Array& array(std::string_view key) const;
   bool boolean(std::string_view key) const;
+  double number(std::string_view key) const;
 
  private:
   const json::Value& at(std::string_view key) const;

@@ -53,9 +53,9 @@ std::optional<unsigned long> active_window(Display* display) {
   return active;
 }
 
-// The class part of WM_CLASS, else the process name behind _NET_WM_PID. Runs
-// inside the caller's X error trap: the window may be gone.
-std::optional<std::string> app_of(Display* display, Window window) {
+}  // namespace
+
+std::optional<std::string> x11_app_of(Display* display, unsigned long window) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
 
@@ -71,11 +71,13 @@ std::optional<std::string> app_of(Display* display, Window window) {
   return pid ? process_name(*pid) : std::nullopt;
 }
 
+namespace {
+
 // Every call here runs inside the caller's X error trap: the active window
 // may have been destroyed since the window manager named it.
 std::optional<std::string> query(Display* display) {
   std::optional<unsigned long> active = active_window(display);
-  return active ? app_of(display, *active) : std::nullopt;
+  return active ? x11_app_of(display, *active) : std::nullopt;
 }
 
 GdkDisplay* x11_display() {
@@ -156,9 +158,9 @@ std::optional<std::string> PasteTargetWatch::app() const {
   std::optional<unsigned long> active = active_window(xdisplay);
   std::optional<std::string> name;
   if (active && *active == our_window()) {
-    if (previous_ != 0) name = app_of(xdisplay, previous_);
+    if (previous_ != 0) name = x11_app_of(xdisplay, previous_);
   } else if (active) {
-    name = app_of(xdisplay, *active);
+    name = x11_app_of(xdisplay, *active);
   }
   gdk_x11_display_error_trap_pop_ignored(display);
   return name;
