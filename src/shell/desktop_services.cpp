@@ -40,6 +40,10 @@ void add_desktop_services(ServiceTable& table, const Services& services) {
     table.add("shell:clipboard.readText", {}, [=](const commands::Args&, Reply reply) {
       clipboard->read_text([reply, detail_of](Result<ClipboardText> read) {
         if (!read) return reply(Answer::error(std::move(read.error())));
+        // Asked for, a concealed text is handed over, flagged; the page keeps it out of the history.
+        if (read->concealed && !read->refused) {
+          return reply(Answer::value(json::Object{{"text", std::move(read->text)}, {"concealed", true}}));
+        }
         reply(Answer::value(detail_of(read)));
       });
     });

@@ -117,7 +117,7 @@ TEST_F(DesktopServices, ClipboardTextRoundTrip) {
   expect(call(R"({"cmd":"shell:clipboard.writeText","args":{"text":"héllo \u2028"}})"), true, "null");
   expect(call(R"({"cmd":"shell:clipboard.readText"})"), true, "{\"text\":\"héllo \u2028\"}");
   clipboard_.held->concealed = true;
-  expect(call(R"({"cmd":"shell:clipboard.readText"})"), true, "{\"concealed\":true}");
+  expect(call(R"({"cmd":"shell:clipboard.readText"})"), true, "{\"text\":\"héllo \u2028\",\"concealed\":true}");
   expect(call(R"({"cmd":"shell:clipboard.writeText","args":{}})"), false,
          "Invalid argument text for command shell:clipboard.writeText: missing required key text");
 }
@@ -207,7 +207,9 @@ TEST(ClipboardText, IsCheckedBeforeThePageGetsIt) {
     ClipboardText checked = checked_clipboard_text(c.bytes, c.limit);
     EXPECT_EQ(checked.refused, c.refused) << c.bytes;
     EXPECT_EQ(checked.text, c.text) << c.bytes;
-    if (c.refused == ClipboardRefusal::TooLarge) EXPECT_EQ(checked.size, c.bytes.size());
+    if (c.refused == ClipboardRefusal::TooLarge) {
+      EXPECT_EQ(checked.size, c.bytes.size());
+    }
   }
 }
 

@@ -35,8 +35,8 @@ struct Property {
 Property get_property(Display* display, Window window, Atom name, long length, bool remove) {
   Property p;
   unsigned char* raw = nullptr;
-  if (XGetWindowProperty(display, window, name, 0, length, remove ? True : False, AnyPropertyType, &p.type,
-                         &p.format, &p.count, &p.after, &raw) != Success) {
+  if (XGetWindowProperty(display, window, name, 0, length, remove ? True : False, AnyPropertyType, &p.type, &p.format,
+                         &p.count, &p.after, &raw) != Success) {
     return {};
   }
   p.data.reset(raw);
@@ -161,7 +161,8 @@ void X11Selection::start(unsigned long owner, unsigned long time, std::size_t li
   read->done = std::move(done);
   read->found.own = owners_.is_ours && owners_.is_ours(owner);
   if (!read->found.own && owners_.name) read->found.owner_app = owners_.name(display_, owner);
-  read->timer = g_timeout_add(static_cast<guint>(kClipboardReadTimeout.count()), &X11Selection::on_deadline, read.get());
+  read->timer =
+      g_timeout_add(static_cast<guint>(kClipboardReadTimeout.count()), &X11Selection::on_deadline, read.get());
   Read& ref = *read;
   reads_.emplace(window, std::move(read));
   request(ref, atoms_->targets);
@@ -276,13 +277,7 @@ void X11Selection::on_selection(Read& read, unsigned long property) {
         std::string hint = bytes_of(p);
         // Some owners end the data with a NUL or a line break.
         while (!hint.empty() && (hint.back() == '\0' || hint.back() == '\n')) hint.pop_back();
-        if (hint == "secret") {
-          // Known to be concealed: the text itself is never fetched.
-          ClipboardText concealed = std::move(read.found);
-          concealed.concealed = true;
-          report(read, std::move(concealed));
-          return finish(read);
-        }
+        read.found.concealed = hint == "secret";
       }
       const Atom target = text_target(read);
       read.step = Read::Step::Text;
@@ -375,6 +370,7 @@ void X11Selection::report_text(Read& read, std::string bytes) {
   ClipboardText checked = checked_clipboard_text(std::move(bytes), read.limit);
   checked.owner_app = std::move(read.found.owner_app);
   checked.own = read.found.own;
+  checked.concealed = read.found.concealed;
   report(read, std::move(checked));
 }
 

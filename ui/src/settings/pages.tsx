@@ -29,6 +29,7 @@ import { Slider } from "../lib/controls/Slider";
 import { Switch } from "../lib/controls/Switch";
 import type { LaunchAtLogin } from "./useLaunchAtLogin";
 import { ShortcutRecorder, type ShortcutControl } from "./ShortcutRecorder";
+import { EntrySizeRow } from "./EntrySizeRow";
 
 type UpdateSetting = <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => void;
 
@@ -141,6 +142,10 @@ export function GeneralPage({
           onChange={(v) => updateSetting("clipboardPollingInterval", v)}
         />
       </SettingRow>
+      <EntrySizeRow
+        value={settings.maxEntrySize}
+        onChange={(v) => updateSetting("maxEntrySize", v)}
+      />
       <SettingRow
         icon={Eye}
         title="Show Preview"
