@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 
 #include <optional>
@@ -38,10 +39,19 @@ std::optional<Window> client_leader(Display* display, Window window) {
 
 // Errors on this connection (a window gone meanwhile) are ignored by GDK's
 // handler, which only acts on its own displays; each call checks its result.
+// The owner's class, else its leader's (class, else process), else the owner's process.
 std::optional<std::string> owner_name(Display* display, unsigned long owner) {
-  if (std::optional<std::string> name = x11_app_of(display, owner)) return name;
-  std::optional<Window> leader = client_leader(display, owner);
-  return leader ? x11_app_of(display, *leader) : std::nullopt;
+  XClassHint hint{nullptr, nullptr};
+  if (XGetClassHint(display, owner, &hint) != 0) {
+    std::string app_class = hint.res_class != nullptr ? hint.res_class : "";
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    if (!app_class.empty()) return app_class;
+  }
+  if (std::optional<Window> leader = client_leader(display, owner)) {
+    if (std::optional<std::string> name = x11_app_of(display, *leader)) return name;
+  }
+  return x11_app_of(display, owner);
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ struct X11Selection::Read {
   Atom target = None;
   std::vector<Atom> offered;
   std::string data;
-  bool draining = false;  // an INCR transfer whose chunks are deleted unread
+  bool draining = false;   // an INCR transfer whose chunks are deleted unread
+  std::uint64_t size = 0;  // bytes of a transfer over the limit, counted as they come
   ClipboardText found;
   guint timer = 0;
   std::uint64_t order = 0;  // when it was abandoned, for the discard cap
@@ -183,7 +184,9 @@ gboolean X11Selection::on_deadline(gpointer data) {
   auto* read = static_cast<Read*>(data);
   read->timer = 0;
   X11Selection* selection = read->selection;
-  if (read->done) {
+  if (read->done && read->draining) {
+    selection->refuse(*read, read->size);  // the size known by now, at least
+  } else if (read->done) {
     selection->abandon(*read, kClipboardTimedOut);
   } else {
     selection->finish(*read);
@@ -336,10 +339,15 @@ void X11Selection::on_property(Read& read) {
   if (read.step != Read::Step::Incr) return;
   if (read.draining) {
     Property head = get_property(display_, read.window, atoms_->property, 0, false);
+    if (head.type == None) return;
     XDeleteProperty(display_, read.window, atoms_->property);
     XFlush(display_);
-    // A chunk of no bytes ends the transfer.
-    if (head.type != None && head.after == 0) finish(read);
+    read.size += head.after;
+    // A chunk of no bytes ends the transfer; a refusal waiting for the size says it now.
+    if (head.after == 0) {
+      if (read.done) refuse(read, read.size);
+      finish(read);
+    }
     return;
   }
   take_chunk(read);
@@ -356,7 +364,11 @@ void X11Selection::take_chunk(Read& read) {
     return finish(read);
   }
   if (read.data.size() + got + chunk.after > read.limit) {
-    refuse(read, read.data.size() + got + chunk.after);
+    // Over the limit: the rest is counted, not kept, and the refusal says the
+    // whole size once the transfer ends (or when the read's time is up).
+    read.size = read.data.size() + got + chunk.after;
+    read.data = std::string();
+    read.draining = true;
     // A property read in part is not deleted; the owner waits for that.
     XDeleteProperty(display_, read.window, atoms_->property);
     XFlush(display_);
