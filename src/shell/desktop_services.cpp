@@ -40,11 +40,14 @@ void add_desktop_services(ServiceTable& table, const Services& services) {
     table.add("shell:clipboard.readText", {}, [=](const commands::Args&, Reply reply) {
       clipboard->read_text([reply, detail_of](Result<ClipboardText> read) {
         if (!read) return reply(Answer::error(std::move(read.error())));
+        if (read->refused) return reply(Answer::value(detail_of(read)));
         // Asked for, a concealed text is handed over, flagged; the page keeps it out of the history.
-        if (read->concealed && !read->refused) {
+        if (read->concealed) {
           return reply(Answer::value(json::Object{{"text", std::move(read->text)}, {"concealed", true}}));
         }
-        reply(Answer::value(detail_of(read)));
+        json::Object detail = detail_of(read);
+        detail.push_back({"concealed", false});
+        reply(Answer::value(std::move(detail)));
       });
     });
     table.add("shell:clipboard.writeText", {{"text", commands::ArgKind::String}},

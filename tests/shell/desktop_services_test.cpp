@@ -115,7 +115,7 @@ class DesktopServices : public ::testing::Test {
 TEST_F(DesktopServices, ClipboardTextRoundTrip) {
   expect(call(R"({"cmd":"shell:clipboard.readText"})"), false, "The clipboard holds no text");
   expect(call(R"({"cmd":"shell:clipboard.writeText","args":{"text":"héllo \u2028"}})"), true, "null");
-  expect(call(R"({"cmd":"shell:clipboard.readText"})"), true, "{\"text\":\"héllo \u2028\"}");
+  expect(call(R"({"cmd":"shell:clipboard.readText"})"), true, "{\"text\":\"héllo \u2028\",\"concealed\":false}");
   clipboard_.held->concealed = true;
   expect(call(R"({"cmd":"shell:clipboard.readText"})"), true, "{\"text\":\"héllo \u2028\",\"concealed\":true}");
   expect(call(R"({"cmd":"shell:clipboard.writeText","args":{}})"), false,
