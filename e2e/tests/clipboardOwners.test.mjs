@@ -153,6 +153,23 @@ describe("copies that are not kept", () => {
   });
 });
 
+describe("a copy in chunks under the limit", () => {
+  test("a 3 MB text sent by INCR is kept whole, byte for byte", async () => {
+    const lines = [];
+    for (let i = 0; lines.length * 12 < 3 * MB; i++) lines.push(`line ${String(i).padStart(6, "0")}`);
+    const text = lines.join("\n");
+    xclipCopy(Buffer.from(text));
+    const row = await window.waitForRow((r) => r.preview?.startsWith("line 000000"), "the 3 MB row");
+    await window.selectRow(row.id);
+    const shown = await waitFor(async () => {
+      const preview = await window.preview();
+      return preview?.entryId === row.id ? preview.content : null;
+    });
+    assert.equal(shown.length, text.length);
+    assert.ok(shown === text, "the text differs from what was copied");
+  });
+});
+
 describe("an owner still feeding an old transfer", () => {
   // After a 50 MB copy in chunks (INCR), two bytes that are not UTF-8 are
   // copied: exactly one row comes of them, and no slice of the old text.
