@@ -3,6 +3,7 @@
 // take each copy from its own owner, within bounds, named after who copied it.
 import { after, afterEach, before, beforeEach, describe, test } from "node:test";
 import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
 import { existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import { APP_BINARY, launchApp } from "../support/app.mjs";
@@ -153,23 +154,6 @@ describe("copies that are not kept", () => {
   });
 });
 
-describe("a copy in chunks under the limit", () => {
-  test("a 3 MB text sent by INCR is kept whole, byte for byte", async () => {
-    const lines = [];
-    for (let i = 0; lines.length * 12 < 3 * MB; i++) lines.push(`line ${String(i).padStart(6, "0")}`);
-    const text = lines.join("\n");
-    xclipCopy(Buffer.from(text));
-    const row = await window.waitForRow((r) => r.preview?.startsWith("line 000000"), "the 3 MB row");
-    await window.selectRow(row.id);
-    const shown = await waitFor(async () => {
-      const preview = await window.preview();
-      return preview?.entryId === row.id ? preview.content : null;
-    });
-    assert.equal(shown.length, text.length);
-    assert.ok(shown === text, "the text differs from what was copied");
-  });
-});
-
 describe("an owner still feeding an old transfer", () => {
   // After a 50 MB copy in chunks (INCR), two bytes that are not UTF-8 are
   // copied: exactly one row comes of them, and no slice of the old text.
@@ -256,6 +240,28 @@ describe("the source of an entry", () => {
     const [row] = await window.rows();
     assert.equal(row.preview, "written by Quillory");
     assert.equal(row.source, null);
+  });
+});
+
+describe("a copy in chunks under the limit", () => {
+  test("a 3 MB text sent by INCR is kept whole, byte for byte", async () => {
+    const lines = [];
+    for (let i = 0; lines.length * 12 < 3 * MB; i++) lines.push(`line ${String(i).padStart(6, "0")}`);
+    const text = lines.join("\n");
+    const before = await window.count();
+    xclipCopy(Buffer.from(text));
+    await window.waitForRow((r) => r.preview?.startsWith("line 000000"), "the 3 MB row");
+    // Copied back with Ctrl+1 (no selection, so no preview of 3 MB to lay out),
+    // then read back from the clipboard by another client.
+    await window.pressWith(Key.CONTROL, "1");
+    const digest = createHash("sha256").update(text).digest("hex");
+    await waitFor(
+      async () =>
+        (await app.x("sh", "-c", "xclip -selection clipboard -o | sha256sum")).startsWith(digest),
+      { message: "the 3 MB text to come back whole" },
+    );
+    assert.equal(await window.count(), before + 1);
+    await window.show();
   });
 });
 

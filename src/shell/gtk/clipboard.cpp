@@ -17,24 +17,9 @@ namespace {
 // the application's WM_CLASS when the window itself (GTK's clipboard owner,
 // say) does not.
 std::optional<Window> client_leader(Display* display, Window window) {
-  Atom leader = XInternAtom(display, "WM_CLIENT_LEADER", True);
-  if (leader == None) return std::nullopt;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* raw = nullptr;
-  if (XGetWindowProperty(display, window, leader, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &raw) !=
-      Success) {
-    return std::nullopt;
-  }
-  std::optional<Window> found;
-  if (raw != nullptr && type == XA_WINDOW && format == 32 && count == 1) {
-    found = *reinterpret_cast<const unsigned long*>(raw);  // Xlib hands format 32 over as longs
-  }
-  if (raw != nullptr) XFree(raw);
-  if (found == None || found == window) return std::nullopt;
-  return found;
+  std::optional<unsigned long> leader = read_cardinal(display, window, "WM_CLIENT_LEADER", XA_WINDOW);
+  if (!leader || *leader == None || *leader == window) return std::nullopt;
+  return leader;
 }
 
 // Errors on this connection (a window gone meanwhile) are ignored by GDK's

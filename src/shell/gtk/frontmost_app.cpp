@@ -20,7 +20,8 @@ struct XFreeDeleter {
 };
 using XData = std::unique_ptr<unsigned char, XFreeDeleter>;
 
-// One 32-bit item of `property` on `window` (Xlib hands format-32 items over as longs).
+}  // namespace
+
 std::optional<unsigned long> read_cardinal(Display* display, Window window, const char* property, Atom type) {
   Atom atom = XInternAtom(display, property, True);
   if (atom == None) return std::nullopt;
@@ -37,6 +38,8 @@ std::optional<unsigned long> read_cardinal(Display* display, Window window, cons
   std::memcpy(&value, data.get(), sizeof value);
   return value;
 }
+
+namespace {
 
 std::optional<std::string> process_name(unsigned long pid) {
   if (pid == 0) return std::nullopt;

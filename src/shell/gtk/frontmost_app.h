@@ -24,4 +24,9 @@ commands::FrontmostAppQuery xlib_frontmost_app_query();
 // connection whose errors are ignored): the window may be gone.
 std::optional<std::string> x11_app_of(_XDisplay* display, unsigned long window);
 
+// One 32-bit item of `property` of the given type on `window` (Xlib hands
+// format-32 items over as longs); nullopt when absent or of another shape.
+std::optional<unsigned long> read_cardinal(_XDisplay* display, unsigned long window, const char* property,
+                                           unsigned long type);
+
 }  // namespace quillory::shell::gtk
