@@ -246,7 +246,8 @@ describe("the source of an entry", () => {
 describe("a copy in chunks under the limit", () => {
   test("a 3 MB text sent by INCR is kept whole, byte for byte", async () => {
     const lines = [];
-    for (let i = 0; lines.length * 12 < 3 * MB; i++) lines.push(`line ${String(i).padStart(6, "0")}`);
+    for (let i = 0; lines.length * 12 < 3 * MB; i++)
+      lines.push(`line ${String(i).padStart(6, "0")}`);
     const text = lines.join("\n");
     const before = await window.count();
     xclipCopy(Buffer.from(text));
