@@ -41,6 +41,8 @@ class PrivateDisplay {
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
+      // Its notes on display numbers in use are not the test's output.
+      freopen("/dev/null", "w", stderr);
       std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24",
              static_cast<char*>(nullptr));
@@ -92,7 +94,8 @@ class Owner {
   void own(Offer offer) {
     offer_ = std::move(offer);
     XSetSelectionOwner(display_, atom("CLIPBOARD"), window_, CurrentTime);
-    XFlush(display_);
+    // A round trip: the server has made it the owner before anyone asks.
+    XSync(display_, False);
   }
   int chunks_sent() const { return sent_; }
   bool transfer_done() const { return done_; }
@@ -251,9 +254,9 @@ TEST_F(X11SelectionTest, ReadsEachWayOfOffering) {
 // feeding an INCR transfer must never have its chunks taken for the next copy.
 TEST_F(X11SelectionTest, AnOwnerChangeMidTransferDropsTheOldOwnersChunks) {
   std::vector<std::string> seen;
-  ASSERT_TRUE(selection_->watch([] { return std::size_t{1000}; }, [&seen](Result<ClipboardText> read) {
-    seen.push_back(read ? read->text : "(" + read.error() + ")");
-  }));
+  ASSERT_TRUE(selection_->watch(
+      [] { return std::size_t{1000}; },
+      [&seen](Result<ClipboardText> read) { seen.push_back(read ? read->text : "(" + read.error() + ")"); }));
   Owner old_owner(display_->name());
   Owner new_owner(display_->name());
   old_owner.after_chunk = [&](int sent) {
