@@ -185,7 +185,10 @@ describe("owners that never answer", () => {
       const owner = await startOwner(CLIPBOARD_OWNER, [flag], /^owned \d+$/m);
       try {
         for (const text of [`first after ${flag}`, `second after ${flag}`]) {
-          const { startedAt } = await copyText(app, text);
+          // Not copyText: its check with `xclip -o` could reach the silent owner
+          // before xclip owns the clipboard, and wait for ever.
+          const startedAt = Date.now();
+          xclipCopy(text);
           await window.waitForRow((row) => row.preview === text, JSON.stringify(text));
           const delay = Date.now() - startedAt;
           t.diagnostic(`${text}: listed ${delay} ms after the copy began`);
