@@ -75,6 +75,7 @@ struct Offer {
   std::vector<std::string> chunks;
   long announced = 0;
   bool lists_targets = true;
+  bool silent = false;  // never answers at all
 };
 
 // A client that owns CLIPBOARD and serves one offer, on its own connection.
@@ -113,7 +114,7 @@ class Owner {
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type == SelectionRequest) answer(event.xselectionrequest);
+      if (event.type == SelectionRequest && !offer_.silent) answer(event.xselectionrequest);
       if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete &&
           event.xproperty.window == requestor_ && event.xproperty.atom == property_ && !done_) {
         send_chunk();
@@ -248,6 +249,20 @@ TEST_F(X11SelectionTest, ReadsEachWayOfOffering) {
       EXPECT_EQ((*read)->text, "");
     }
   }
+}
+
+TEST_F(X11SelectionTest, AReadOfASilentOwnerEndsAfterItsTime) {
+  Owner owner(display_->name());
+  Offer silent;
+  silent.silent = true;
+  owner.own(silent);
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<Result<ClipboardText>> read;
+  selection_->read(100, [&read](Result<ClipboardText> answer) { read = std::move(answer); });
+  ASSERT_TRUE(spin_until([&] { return read.has_value(); }, std::chrono::seconds(10)));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kClipboardReadTimeout);
+  ASSERT_FALSE(read->has_value());
+  EXPECT_EQ(read->error(), kClipboardTimedOut);
 }
 
 // The fault this design exists for: an owner that lost the clipboard while

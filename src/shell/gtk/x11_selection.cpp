@@ -315,7 +315,11 @@ void X11Selection::take_text(Read& read) {
       announced = value;
     }
     read.step = Read::Step::Incr;
-    if (announced > read.limit) refuse(read, announced);
+    if (announced > read.limit) {
+      refuse(read, announced);
+    } else {
+      read.data.reserve(announced);  // a lower bound, so growing stays rare
+    }
     // Deleting the property asks for the first chunk.
     XDeleteProperty(display_, read.window, atoms_->property);
     XFlush(display_);
