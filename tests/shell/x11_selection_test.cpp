@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "shell/gtk/x11_selection.h"
+#include "support/selection_reply.h"
 
 namespace quillory::shell::gtk {
 namespace {
@@ -44,7 +45,8 @@ class PrivateDisplay {
       // Its notes on display numbers in use are not the test's output.
       freopen("/dev/null", "w", stderr);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "64x64x24",
+      // -noreset: between tests no client is left, and a server resetting refuses connections.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0", "64x64x24",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -123,13 +125,7 @@ class Owner {
   }
 
   void answer(const XSelectionRequestEvent& request) {
-    XSelectionEvent reply{};
-    reply.type = SelectionNotify;
-    reply.requestor = request.requestor;
-    reply.selection = request.selection;
-    reply.target = request.target;
-    reply.time = request.time;
-    reply.property = request.property;
+    bool refused = false;
     bool offered = false;
     for (const std::string& name : offer_.targets) offered = offered || atom(name.c_str()) == request.target;
     if (request.target == atom("TARGETS") && offer_.lists_targets) {
@@ -149,10 +145,9 @@ class Owner {
       XChangeProperty(display_, requestor_, property_, atom("INCR"), 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&offer_.announced), 1);
     } else {
-      reply.property = None;
+      refused = true;
     }
-    XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-    XFlush(display_);
+    send_selection_notify(display_, request, refused);
   }
 
   // The next chunk, and after the last one the empty chunk that ends INCR.
@@ -196,7 +191,7 @@ class X11SelectionTest : public ::testing::Test {
   void SetUp() override {
     if (display_->name().empty()) GTEST_SKIP() << "Xvfb could not be started";
     selection_ = X11Selection::open(display_->name().c_str(), {});
-    ASSERT_NE(selection_, nullptr);
+    ASSERT_NE(selection_, nullptr) << "cannot open " << display_->name();
   }
   // Reads the clipboard as it is now, waiting for the answer.
   std::optional<Result<ClipboardText>> read_now(std::size_t limit) {

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "selection_reply.h"
+
 int main(int argc, char** argv) {
   const bool stall_incr = argc > 1 && std::string_view(argv[1]) == "--stall-incr";
   if (argc < 2 || (!stall_incr && std::string_view(argv[1]) != "--silent")) {
@@ -45,13 +47,7 @@ int main(int argc, char** argv) {
       XNextEvent(display, &event);
       if (event.type != SelectionRequest || !stall_incr) continue;
       const XSelectionRequestEvent& request = event.xselectionrequest;
-      XSelectionEvent reply{};
-      reply.type = SelectionNotify;
-      reply.requestor = request.requestor;
-      reply.selection = request.selection;
-      reply.target = request.target;
-      reply.time = request.time;
-      reply.property = request.property;
+      bool refused = false;
       if (request.target == targets) {
         Atom offer[] = {targets, utf8};
         XChangeProperty(display, request.requestor, request.property, XA_ATOM, 32, PropModeReplace,
@@ -62,10 +58,9 @@ int main(int argc, char** argv) {
         XChangeProperty(display, request.requestor, request.property, incr, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
       } else {
-        reply.property = None;
+        refused = true;
       }
-      XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-      XFlush(display);
+      send_selection_notify(display, request, refused);
     }
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[0].revents != 0) {

@@ -373,9 +373,12 @@ void X11Selection::take_chunk(Read& read) {
     read.size = read.data.size() + got + chunk.after;
     read.data = std::string();
     read.draining = true;
-    // A property read in part is not deleted; the owner waits for that.
-    XDeleteProperty(display_, read.window, atoms_->property);
-    XFlush(display_);
+    // A property read in part is not deleted, and the owner waits for that. One
+    // read whole is gone already: deleting again could take the next chunk unseen.
+    if (chunk.after > 0) {
+      XDeleteProperty(display_, read.window, atoms_->property);
+      XFlush(display_);
+    }
     return;
   }
   read.data.append(reinterpret_cast<const char*>(chunk.data.get()), got);
