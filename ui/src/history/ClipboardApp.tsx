@@ -109,7 +109,11 @@ export function ClipboardApp() {
     () => setMaxHistorySize(settings.maxHistorySize),
     [setMaxHistorySize, settings.maxHistorySize],
   );
-  useClipboardMonitor(settings.clipboardPollingInterval, history.addEntry);
+  const clipboardMonitor = useClipboardMonitor(
+    settings.clipboardPollingInterval,
+    history.addEntry,
+    settings.maxEntrySize,
+  );
   const storeShortcut = useCallback(
     (accelerator: string) => updateSetting("globalShortcut", accelerator),
     [updateSetting],
@@ -359,6 +363,11 @@ export function ClipboardApp() {
             data-testid="footer"
             className="shrink-0 border-t px-3 py-1.5 text-[11px] text-muted-foreground"
           >
+            {clipboardMonitor.notice !== null && (
+              <span data-testid="footer-notice" role="status" className="block text-amber-600">
+                {clipboardMonitor.notice}
+              </span>
+            )}
             <span data-testid="footer-count">{countOf(rows.length, "item")}</span>
             {` • ${primaryKeyLabel("T")} tools • `}
             <span data-testid="footer-shortcut" data-registered={globalShortcut.registered ?? ""}>
