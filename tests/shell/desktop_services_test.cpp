@@ -39,6 +39,7 @@ class PasteTarget final : public WindowService {
   void set_focus() override {}
   void center() override {}
   bool is_visible() const override { return true; }
+  void set_close_hides(bool) override {}
   std::optional<std::string> paste_target() const override { return target; }
 };
 
