@@ -1,6 +1,7 @@
-import { useEffect, useRef, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { X } from "lucide-react";
 import { keepKeysInside } from "./keepKeys";
+import { useEscapeLayer } from "./escape";
 
 export interface DialogProps {
   onClose: () => void;
@@ -13,7 +14,7 @@ export interface DialogProps {
   /** "alertdialog" for a warning that waits for an answer. */
   role?: "dialog" | "alertdialog";
   /**
-   * Escape closes the dialog. Off where Escape keeps its window-wide meaning
+   * Escape closes the dialog (the innermost one only). Off where Escape keeps its window-wide meaning
    * (hiding the window) and the dialog waits for the window's return.
    */
   closeOnEscape?: boolean;
@@ -39,16 +40,7 @@ export function Dialog({
   urgent = false,
   children,
 }: DialogProps) {
-  const close = useRef(onClose);
-  close.current = onClose;
-  useEffect(() => {
-    if (!closeOnEscape) return;
-    const onKeyDown = (e: KeyboardEvent) => {
-      if (e.key === "Escape") close.current();
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, [closeOnEscape]);
+  useEscapeLayer(closeOnEscape ? onClose : null);
 
   return (
     <div
