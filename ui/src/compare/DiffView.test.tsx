@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { screen, within } from "@testing-library/react";
+import { fireEvent, screen, within } from "@testing-library/react";
+import { DIFF_ROW_HEIGHT, MAX_DRAWN_CHARS } from "./DiffView";
 import { renderApp, stopHarness, type Harness } from "../test/appHarness";
 
 afterEach(stopHarness);
@@ -13,6 +14,7 @@ const options = (testId: string) =>
 async function choose(h: Harness, side: string, index: number) {
   const select = screen.getByTestId(side);
   await h.user.selectOptions(select, within(select).getAllByRole("option")[index]);
+  await h.tick(0);
 }
 
 describe("Compare Items", { timeout: 30_000 }, () => {
@@ -35,10 +37,15 @@ describe("Compare Items", { timeout: 30_000 }, () => {
       "-0 removed",
       "3 unchanged",
     ]);
-    const lines = () => Array.from(screen.getByTestId("diff-lines").children, (l) => l.textContent);
+    const lines = () =>
+      Array.from(
+        screen.getByTestId("diff-lines").querySelectorAll("[data-kind]"),
+        (l) => l.textContent,
+      );
     expect(lines()).toEqual([" a", "+x", " b", " c", "+d"]);
 
     await h.user.click(screen.getByTestId("diff-swap"));
+    await h.tick(0);
     expect(lines()).toEqual([" a", "-x", " b", " c", "-d"]);
 
     await h.user.click(screen.getByTestId("diff-view-close"));
@@ -48,5 +55,37 @@ describe("Compare Items", { timeout: 30_000 }, () => {
 
     await choose(h, "diff-first", 0);
     expect(text("diff-empty")).toBe("Select two items to compare");
+  });
+
+  it("draws only the lines in view of a long diff, cuts a very long line, and Escape closes the view only", async () => {
+    const h = await renderApp();
+    const long = "y".repeat(MAX_DRAWN_CHARS + 500);
+    const lines = Array.from({ length: 5000 }, (_, i) => `line ${i}`);
+    await h.copy(lines.join("\n"));
+    await h.copy([long, ...lines.slice(1)].join("\n"));
+    await h.user.click(screen.getByTestId("header-compare"));
+    await choose(h, "diff-first", 2);
+    await choose(h, "diff-second", 1);
+    expect([text("diff-added"), text("diff-removed"), text("diff-same")]).toEqual([
+      "+1 added",
+      "-1 removed",
+      "4999 unchanged",
+    ]);
+    const list = screen.getByTestId("diff-lines");
+    const drawn = () => Array.from(list.querySelectorAll("[data-kind]"), (l) => l.textContent);
+    expect(drawn().length).toBeLessThan(60);
+    expect(drawn().slice(0, 2)).toEqual(["-line 0", `+${"y".repeat(MAX_DRAWN_CHARS)}…`]);
+    expect(list.firstElementChild).toHaveStyle({ height: `${5001 * DIFF_ROW_HEIGHT}px` });
+
+    list.scrollTop = 3000 * DIFF_ROW_HEIGHT;
+    fireEvent.scroll(list);
+    expect(drawn()).toContain(" line 3000");
+    expect(drawn()).not.toContain(" line 1");
+
+    await h.user.keyboard("{Escape}");
+    expect(screen.queryByTestId("diff-view")).toBeNull();
+    expect(h.native.names().filter((n) => n === "shell:window.hide")).toEqual([]);
+    await h.user.keyboard("{Escape}");
+    expect(h.native.names().filter((n) => n === "shell:window.hide")).toHaveLength(1);
   });
 });
