@@ -5,6 +5,11 @@ import { useEscapeLayer } from "./escape";
 
 export interface DialogProps {
   onClose: () => void;
+  /**
+   * Escape and a click on the veil, where they should differ from the cross (a
+   * dialog that keeps what was typed for its next opening); onClose by default.
+   */
+  onDismiss?: () => void;
   /** Id of the element that names the dialog. */
   labelledBy: string;
   /** The card's test id; the veil's is this followed by "-veil", the cross's by "-close". */
@@ -31,6 +36,7 @@ export interface DialogProps {
  */
 export function Dialog({
   onClose,
+  onDismiss = onClose,
   labelledBy,
   testId,
   className = "",
@@ -40,7 +46,7 @@ export function Dialog({
   urgent = false,
   children,
 }: DialogProps) {
-  useEscapeLayer(closeOnEscape ? onClose : null);
+  useEscapeLayer(closeOnEscape ? onDismiss : null);
 
   return (
     <div
@@ -49,7 +55,7 @@ export function Dialog({
       <div
         data-testid={`${testId}-veil`}
         className={`absolute inset-0 backdrop-blur-sm ${urgent ? "bg-black/70" : "bg-black/50"}`}
-        onClick={onClose}
+        onClick={onDismiss}
         aria-hidden
       />
       <div
