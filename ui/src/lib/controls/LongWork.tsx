@@ -18,25 +18,24 @@ export function useShownAfter(running: boolean, delayMs = SHOW_PROGRESS_AFTER_MS
   return running && shown;
 }
 
-/**
- * A long job under way: its label, how far it has got (when it tells), and a
- * Cancel button. Drawn only once the job has run past SHOW_PROGRESS_AFTER_MS.
- */
-export function LongWork({
-  running,
-  label,
-  fraction,
-  onCancel,
-  testId,
-}: {
-  running: boolean;
+interface LongWorkNoteProps {
   label: string;
   /** 0 to 1, or null while unknown. */
   fraction: number | null;
   onCancel: () => void;
   testId: string;
-}) {
-  if (!useShownAfter(running)) return null;
+}
+
+/**
+ * A long job under way: its label, how far it has got (when it tells), and a
+ * Cancel button. Drawn only once the job has run past SHOW_PROGRESS_AFTER_MS.
+ */
+export function LongWork({ running, ...note }: LongWorkNoteProps & { running: boolean }) {
+  return useShownAfter(running) ? <LongWorkNote {...note} /> : null;
+}
+
+/** LongWork's note itself, for a view that times the job on its own. */
+export function LongWorkNote({ label, fraction, onCancel, testId }: LongWorkNoteProps) {
   return (
     <div
       data-testid={testId}
