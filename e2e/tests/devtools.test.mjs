@@ -95,7 +95,7 @@ describe("Compare Items", () => {
     assert.equal(await window.textOf("diff-removed"), "-1 removed");
     assert.equal(await window.textOf("diff-same"), "2 unchanged");
     const lines = await window.read(
-      `return [...q('[data-testid="diff-lines"]').children].map((l) => l.dataset.kind + ":" + l.textContent);`,
+      `return [...q('[data-testid="diff-lines"]').querySelectorAll("[data-kind]")].map((l) => l.dataset.kind + ":" + l.textContent);`,
     );
     assert.deepEqual(lines, ["same: alpha", "removed:-beta", "same: gamma", "added:+delta"]);
     await window.click("diff-view-close");

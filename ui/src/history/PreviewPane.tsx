@@ -1,4 +1,12 @@
-import { memo, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import {
+  memo,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type ReactNode,
+} from "react";
 import {
   AlertTriangle,
   Check,
@@ -19,7 +27,7 @@ import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { typeStyle } from "./contentTypes";
 import { colorDetails, jwtDetails, timestampDetails, urlDetails } from "./details";
 import { reindentForDisplay } from "./jsonIndent";
-import { previewText } from "./previewText";
+import { previewChunks, previewText } from "./previewText";
 import { displayContent } from "../stores/entries";
 import { SmartActions } from "./SmartActions";
 import { openExternal } from "../lib/openExternal";
@@ -68,6 +76,17 @@ export const PreviewPane = memo(function PreviewPane(props: PreviewPaneProps) {
 export function displayedContent(entry: ClipboardEntry, revealed: boolean): string {
   const text = displayContent(entry, revealed);
   return entry.contentType === "json" ? (reindentForDisplay(text) ?? text) : text;
+}
+
+/**
+ * A block of the preview's text is laid out only once it comes into view; until
+ * then it takes the height its lines would (the engine keeps the real one after).
+ */
+function chunkStyle(chunk: string): CSSProperties {
+  let lines = 1;
+  for (let at = chunk.indexOf("\n"); at >= 0; at = chunk.indexOf("\n", at + 1)) lines++;
+  const height = Math.max(lines, Math.ceil(chunk.length / 60)) * 16;
+  return { contentVisibility: "auto", containIntrinsicSize: `auto ${height}px` };
 }
 
 function IconButton({
@@ -233,7 +252,10 @@ function PreviewBody({
     [],
   );
 
-  const shown = useMemo(() => previewText(displayedContent(entry, revealed)), [entry, revealed]);
+  const shown = useMemo(() => {
+    const cut = previewText(displayedContent(entry, revealed));
+    return { ...cut, chunks: previewChunks(cut.text) };
+  }, [entry, revealed]);
   const style = typeStyle(entry.isSecret ? "secret" : entry.contentType);
   const type = entry.contentType;
   const url = urlDetails(entry);
@@ -350,7 +372,11 @@ function PreviewBody({
         data-testid="preview-content"
         className="min-h-0 flex-1 overflow-auto whitespace-pre-wrap break-all p-3 font-mono text-xs"
       >
-        {shown.text}
+        {shown.chunks.map((chunk, i) => (
+          <div key={i} style={chunkStyle(chunk)}>
+            {chunk}
+          </div>
+        ))}
       </pre>
       {shown.note && (
         <p

@@ -1,6 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { nestsBelow, reindentForDisplay, reindentJson, REINDENT_MAX_LENGTH } from "./jsonIndent";
-import { formatSize, previewText, PREVIEW_MAX_CHARS } from "./previewText";
+import {
+  formatSize,
+  previewChunks,
+  previewText,
+  PREVIEW_CHUNK_CHARS,
+  PREVIEW_MAX_CHARS,
+} from "./previewText";
 
 describe("reindentJson", () => {
   it.each<[string, string, string | null]>([
@@ -66,5 +72,19 @@ describe("the preview's bounds", () => {
     expect(previewText("c".repeat(50 * 1024 * 1024)).note).toBe(
       "Showing the first 256 KB of 50 MB; Copy takes all of it",
     );
+  });
+
+  it.each<[string, string]>([
+    ["lines", Array.from({ length: 5000 }, (_, i) => `line ${i}`).join("\n")],
+    ["one long line", "x".repeat(3 * PREVIEW_CHUNK_CHARS + 5)],
+    ["a pair across a block's end", "y".repeat(PREVIEW_CHUNK_CHARS - 1) + "😀".repeat(10)],
+    ["a short text", "short"],
+  ])("lays out %s in blocks that make up the text, none too long", (_label, text) => {
+    const chunks = previewChunks(text);
+    expect(chunks.join("")).toBe(text);
+    expect(chunks.every((c) => c.length > 0 && c.length <= PREVIEW_CHUNK_CHARS)).toBe(true);
+    // Blocks end after a line break where there is one, and never inside a pair.
+    if (text.includes("\n")) expect(chunks.slice(0, -1).every((c) => c.endsWith("\n"))).toBe(true);
+    expect(chunks.every((c) => !/[\ud800-\udbff]$/.test(c))).toBe(true);
   });
 });

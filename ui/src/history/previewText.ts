@@ -29,3 +29,29 @@ export function previewText(text: string): PreviewText {
     note: `Showing the first ${formatSize(PREVIEW_MAX_CHARS)} of ${formatSize(text.length)}; Copy takes all of it`,
   };
 }
+
+/** The preview lays its text out in blocks of about this many characters. */
+export const PREVIEW_CHUNK_CHARS = 8 * 1024;
+
+/**
+ * The text in blocks of at most PREVIEW_CHUNK_CHARS, each ending after a line
+ * break where one is near. The pane draws each block with `content-visibility:
+ * auto`, so only the blocks in view are laid out: 256 KB in one element takes
+ * the engine a third of a second, in blocks a few milliseconds.
+ */
+export function previewChunks(text: string): string[] {
+  const chunks: string[] = [];
+  let from = 0;
+  while (text.length - from > PREVIEW_CHUNK_CHARS) {
+    let end = text.lastIndexOf("\n", from + PREVIEW_CHUNK_CHARS - 1) + 1;
+    if (end <= from + PREVIEW_CHUNK_CHARS / 2) {
+      end = from + PREVIEW_CHUNK_CHARS;
+      const last = text.charCodeAt(end - 1);
+      if (last >= 0xd800 && last <= 0xdbff) end--;
+    }
+    chunks.push(text.slice(from, end));
+    from = end;
+  }
+  chunks.push(text.slice(from));
+  return chunks;
+}
