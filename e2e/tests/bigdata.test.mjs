@@ -48,7 +48,12 @@ async function copyBig(text) {
     stdio: ["pipe", "pipe", "pipe"],
   });
   child.stdin.end(text);
-  await window.waitForCount(before + 1, { timeout: BIG_TIMEOUT });
+  try {
+    await window.waitForCount(before + 1, { timeout: BIG_TIMEOUT });
+  } catch (e) {
+    const rows = (await window.rows()).map((r) => r.preview.slice(0, 40));
+    throw new Error(`${e.message}; rows: ${JSON.stringify(rows)}`);
+  }
   return (await window.rows())[0];
 }
 

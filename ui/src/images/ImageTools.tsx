@@ -16,7 +16,12 @@ import {
 import { clipboard, commands, type DetectionResult } from "../lib/native";
 import { ToolHeader } from "../lib/controls/ToolHeader";
 import { displayContent } from "../stores/entries";
-import { imageFacts, type ColorRecord, type ImageFact, type PictureReading } from "./imageAnalysis";
+import {
+  fileImageFacts,
+  type ColorRecord,
+  type ImageFact,
+  type PictureReading,
+} from "./imageAnalysis";
 import { createImageRunner, type PictureJob } from "./imageRunner";
 import { Superseded, type WorkerRunner } from "../lib/workerRunner";
 import { LongWorkNote, useShownAfter } from "../lib/controls/LongWork";
@@ -37,18 +42,10 @@ interface Analysis {
   qr: string;
 }
 
-function readDataUrl(file: File): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error);
-    reader.readAsDataURL(file);
-  });
-}
-
 /** The drawer's image tools: colours, facts and the QR code of a picked picture, never kept. */
 export function ImageTools() {
   const [tab, setTab] = useState<Tab>("colors");
+  // The picture as shown: an object URL of its small copy (or of the file itself).
   const [image, setImage] = useState<string | null>(null);
   const [analysis, setAnalysis] = useState<Analysis | null>(null);
   const [qrDetection, setQrDetection] = useState<DetectionResult | null>(null);
@@ -71,6 +68,7 @@ export function ImageTools() {
     },
     [],
   );
+  useEffect(() => () => void (image && URL.revokeObjectURL(image)), [image]);
 
   function cancel() {
     generation.current++;
@@ -86,14 +84,15 @@ export function ImageTools() {
     setAnalysis(null);
     setQrDetection(null);
     setRevealed(false);
+    setImage(null);
     try {
-      const dataUrl = await readDataUrl(file);
-      if (mine !== generation.current) return;
-      setImage(dataUrl);
+      // The whole file is decoded in the worker only: the page shows a small copy.
       runner.current ??= createImageRunner();
       const reading = await runner.current.run({ file, failure: NOT_AN_IMAGE });
+      if (mine !== generation.current) return;
+      setImage(URL.createObjectURL(reading.thumbnail ?? file));
       const result: Analysis = {
-        facts: imageFacts(reading.width, reading.height, dataUrl),
+        facts: fileImageFacts(reading.width, reading.height, file.type, file.size),
         colors: reading.colors,
         qr: reading.qr,
       };

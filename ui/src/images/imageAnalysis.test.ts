@@ -1,6 +1,12 @@
 import { describe, expect, it } from "vitest";
 import QRCode from "qrcode";
-import { analysisScale, decodeQr, dominantColors, imageFacts } from "./imageAnalysis";
+import {
+  analysisScale,
+  decodeQr,
+  dominantColors,
+  fileImageFacts,
+  imageFacts,
+} from "./imageAnalysis";
 
 type Rgb = [number, number, number];
 
@@ -99,6 +105,14 @@ describe("image facts", () => {
       { name: "Size", value: "3KB (approx)" },
     ]);
   });
+
+  it.each([1, 2, 3, 3000, 1_000_000])(
+    "reckons a file of %i bytes as its data URL would read",
+    (bytes) => {
+      const dataUrl = `data:image/jpeg;base64,${Buffer.alloc(bytes, 7).toString("base64")}`;
+      expect(fileImageFacts(30, 20, "image/jpeg", bytes)).toEqual(imageFacts(30, 20, dataUrl));
+    },
+  );
 
   it.each([
     [400, 200, 0.25],

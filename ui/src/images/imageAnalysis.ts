@@ -34,6 +34,20 @@ export function imageFacts(width: number, height: number, dataUrl: string): Imag
   ];
 }
 
+/** The facts of a picked file, its size reckoned as its data URL's would be (as `imageFacts`). */
+export function fileImageFacts(
+  width: number,
+  height: number,
+  mediaType: string,
+  bytes: number,
+): ImageFact[] {
+  const prefix = `data:${mediaType};base64,`;
+  const facts = imageFacts(width, height, prefix);
+  const dataUrlLength = prefix.length + 4 * Math.ceil(bytes / 3);
+  facts[4] = { name: "Size", value: `${Math.round((dataUrlLength * 0.75) / 1024)}KB (approx)` };
+  return facts;
+}
+
 const quantise = (v: number) => Math.min(255, Math.round(v / 32) * 32);
 const hex2 = (v: number) => v.toString(16).padStart(2, "0");
 
@@ -86,7 +100,12 @@ export interface PictureReading {
   height: number;
   colors: ColorRecord[];
   qr: string;
+  /** A copy small enough to show at once (a PNG), where the platform can make one. */
+  thumbnail: Blob | null;
 }
+
+/** The panel shows the picture from a copy whose longer side is at most this. */
+const THUMBNAIL_SIDE = 800;
 
 /** QR codes are read from a copy at most this large, enough for dense codes. */
 const QR_SIDE = 1200;
@@ -108,6 +127,20 @@ function pixelsOf(picture: ImageBitmap, scale: number, failure: string): ImageDa
   if (!context) throw new Error(failure);
   context.drawImage(picture, 0, 0, width, height);
   return context.getImageData(0, 0, width, height);
+}
+
+/** The picture scaled down for showing, as a PNG; null where only the page's canvas is at hand. */
+async function thumbnailOf(picture: ImageBitmap): Promise<Blob | null> {
+  if (typeof OffscreenCanvas === "undefined") return null;
+  const scale = Math.min(1, THUMBNAIL_SIDE / Math.max(picture.width, picture.height));
+  const canvas = new OffscreenCanvas(
+    Math.max(1, Math.round(picture.width * scale)),
+    Math.max(1, Math.round(picture.height * scale)),
+  );
+  const context = canvas.getContext("2d");
+  if (!context) return null;
+  context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+  return canvas.convertToBlob({ type: "image/png" });
 }
 
 /**
@@ -132,6 +165,7 @@ export async function readPicture(file: Blob, failure: string): Promise<PictureR
       height,
       colors: dominantColors(small.data),
       qr: decodeQr(large.data, large.width, large.height),
+      thumbnail: await thumbnailOf(picture),
     };
   } finally {
     picture.close();
