@@ -1,6 +1,9 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { fireEvent, screen, within } from "@testing-library/react";
 import { DIFF_ROW_HEIGHT, MAX_DRAWN_CHARS } from "./DiffView";
+import { computeDiffResult } from "./diff";
+import type { DiffJob } from "./diffRunner";
+import type { JobRequest } from "../lib/workerRunner";
 import { renderApp, stopHarness, type Harness } from "../test/appHarness";
 
 afterEach(stopHarness);
@@ -87,5 +90,66 @@ describe("Compare Items", { timeout: 30_000 }, () => {
     expect(h.native.names().filter((n) => n === "shell:window.hide")).toEqual([]);
     await h.user.keyboard("{Escape}");
     expect(h.native.names().filter((n) => n === "shell:window.hide")).toHaveLength(1);
+  });
+
+  it("past 300 ms shows the diff's progress with Cancel, which ends its worker", async () => {
+    // jsdom runs no worker: this stand-in takes the jobs and answers when told.
+    const workers: StandInWorker[] = [];
+    class StandInWorker {
+      onmessage: ((e: { data: unknown }) => void) | null = null;
+      onerror = null;
+      onmessageerror = null;
+      jobs: JobRequest<DiffJob>[] = [];
+      ended = false;
+      constructor() {
+        workers.push(this);
+      }
+      postMessage(request: JobRequest<DiffJob>) {
+        this.jobs.push(request);
+      }
+      terminate() {
+        this.ended = true;
+      }
+      tell(data: unknown) {
+        this.onmessage?.({ data });
+      }
+    }
+    vi.stubGlobal("Worker", StandInWorker);
+    try {
+      const h = await renderApp();
+      await h.copy("a\nb");
+      await h.copy("a\nc");
+      await h.user.click(screen.getByTestId("header-compare"));
+      await choose(h, "diff-first", 2);
+      await choose(h, "diff-second", 1);
+      await h.tick(250);
+      expect(screen.queryByTestId("diff-progress")).toBeNull();
+      await h.tick(100);
+      expect(text("diff-progress")).toBe("Comparing…Cancel");
+      const [worker] = workers;
+      worker.tell({ id: worker.jobs[0].id, progress: 0.42 });
+      await h.tick(0);
+      expect(text("diff-progress")).toBe("Comparing… 42%Cancel");
+
+      await h.user.click(screen.getByTestId("diff-progress-cancel"));
+      expect(worker.ended).toBe(true);
+      expect(text("diff-cancelled")).toBe("Comparison cancelledCompare");
+      expect(screen.queryByTestId("diff-summary")).toBeNull();
+
+      // Compare again: a fresh worker answers, and the result is shown.
+      await h.user.click(screen.getByTestId("diff-retry"));
+      const again = workers[1];
+      const { id, job } = again.jobs[0];
+      again.tell({ id, ok: true, value: computeDiffResult(job.first, job.second) });
+      await h.tick(0);
+      expect([text("diff-added"), text("diff-removed"), text("diff-same")]).toEqual([
+        "+1 added",
+        "-1 removed",
+        "1 unchanged",
+      ]);
+      expect(screen.queryByTestId("diff-progress")).toBeNull();
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 });
