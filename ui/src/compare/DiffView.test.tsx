@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { fireEvent, screen, within } from "@testing-library/react";
-import { DIFF_ROW_HEIGHT, MAX_DRAWN_CHARS } from "./DiffView";
+import { DIFF_ROW_HEIGHT, MAX_DRAWN_CHARS, MAX_LISTED_LINES } from "./DiffView";
 import { computeDiffResult } from "./diff";
 import type { DiffJob } from "./diffRunner";
 import type { JobRequest } from "../lib/workerRunner";
@@ -18,6 +18,34 @@ async function choose(h: Harness, side: string, index: number) {
   const select = screen.getByTestId(side);
   await h.user.selectOptions(select, within(select).getAllByRole("option")[index]);
   await h.tick(0);
+}
+
+// jsdom runs no worker: this stand-in takes the jobs and answers when told.
+class StandInWorker {
+  static made: StandInWorker[] = [];
+  onmessage: ((e: { data: unknown }) => void) | null = null;
+  onerror = null;
+  onmessageerror = null;
+  jobs: JobRequest<DiffJob>[] = [];
+  ended = false;
+  constructor() {
+    StandInWorker.made.push(this);
+  }
+  postMessage(request: JobRequest<DiffJob>) {
+    this.jobs.push(request);
+  }
+  terminate() {
+    this.ended = true;
+  }
+  tell(data: unknown) {
+    this.onmessage?.({ data });
+  }
+}
+
+function standInWorkers(): StandInWorker[] {
+  StandInWorker.made = [];
+  vi.stubGlobal("Worker", StandInWorker);
+  return StandInWorker.made;
 }
 
 describe("Compare Items", { timeout: 30_000 }, () => {
@@ -93,28 +121,7 @@ describe("Compare Items", { timeout: 30_000 }, () => {
   });
 
   it("past 300 ms shows the diff's progress with Cancel, which ends its worker", async () => {
-    // jsdom runs no worker: this stand-in takes the jobs and answers when told.
-    const workers: StandInWorker[] = [];
-    class StandInWorker {
-      onmessage: ((e: { data: unknown }) => void) | null = null;
-      onerror = null;
-      onmessageerror = null;
-      jobs: JobRequest<DiffJob>[] = [];
-      ended = false;
-      constructor() {
-        workers.push(this);
-      }
-      postMessage(request: JobRequest<DiffJob>) {
-        this.jobs.push(request);
-      }
-      terminate() {
-        this.ended = true;
-      }
-      tell(data: unknown) {
-        this.onmessage?.({ data });
-      }
-    }
-    vi.stubGlobal("Worker", StandInWorker);
+    const workers = standInWorkers();
     try {
       const h = await renderApp();
       await h.copy("a\nb");
@@ -148,6 +155,39 @@ describe("Compare Items", { timeout: 30_000 }, () => {
         "1 unchanged",
       ]);
       expect(screen.queryByTestId("diff-progress")).toBeNull();
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
+  it("past 500,000 lines says so and keeps to the summary", async () => {
+    const workers = standInWorkers();
+    try {
+      const h = await renderApp();
+      await h.copy("a");
+      await h.copy("b");
+      await h.user.click(screen.getByTestId("header-compare"));
+      await choose(h, "diff-first", 2);
+      await choose(h, "diff-second", 1);
+      const count = MAX_LISTED_LINES + 1;
+      workers[0].tell({
+        id: workers[0].jobs[0].id,
+        ok: true,
+        value: {
+          kinds: new Uint8Array(count),
+          lines: new Int32Array(count),
+          firstStarts: new Int32Array([0, 2]),
+          secondStarts: new Int32Array([0, 2]),
+          counts: { added: 0, removed: 0, same: count },
+          approximate: false,
+        },
+      });
+      await h.tick(0);
+      expect(text("diff-same")).toBe("500001 unchanged");
+      expect(text("diff-too-long")).toBe(
+        "500,001 lines are too many to list; the summary above counts them all",
+      );
+      expect(screen.queryByTestId("diff-lines")).toBeNull();
     } finally {
       vi.unstubAllGlobals();
     }
