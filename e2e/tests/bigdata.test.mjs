@@ -52,7 +52,7 @@ async function copyBig(text) {
     await window.waitForCount(before + 1, { timeout: BIG_TIMEOUT });
   } catch (e) {
     const rows = (await window.rows()).map((r) => r.preview.slice(0, 40));
-    throw new Error(`${e.message}; rows: ${JSON.stringify(rows)}`);
+    throw new Error(`${e.message}; rows: ${JSON.stringify(rows)}`, { cause: e });
   }
   return (await window.rows())[0];
 }

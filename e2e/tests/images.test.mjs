@@ -106,7 +106,7 @@ describe("image tools", () => {
     try {
       await drawer.waitFor("image-colors", { timeout: 120_000 });
     } catch (e) {
-      throw new Error(`${e.message}: ${await drawer.textOf("image-panel")}`);
+      throw new Error(`${e.message}: ${await drawer.textOf("image-panel")}`, { cause: e });
     }
     const readAfter = Date.now() - started;
     const gap = await stopGapMeter(window);
