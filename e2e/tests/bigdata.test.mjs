@@ -4,9 +4,8 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { By } from "selenium-webdriver";
 import { launchApp } from "../support/app.mjs";
-import { MainWindow, tid } from "../support/pages.mjs";
+import { MainWindow } from "../support/pages.mjs";
 import { largestGap, startGapMeter, stopGapMeter } from "../support/responsiveness.mjs";
 import { waitFor } from "../support/wait.mjs";
 
@@ -69,11 +68,6 @@ function clipboardText() {
   });
 }
 
-async function chooseEntry(selectTestId, entryId) {
-  const select = await app.driver.findElement(By.css(tid(selectTestId)));
-  await select.findElement(By.css(`option[value="${entryId}"]`)).click();
-}
-
 before(async () => {
   app = await launchApp();
   window = new MainWindow(app);
@@ -94,10 +88,10 @@ describe("texts of megabytes", () => {
 
     await window.click("header-compare");
     await window.waitFor("diff-empty");
-    await chooseEntry("diff-first", a.id);
+    await window.chooseToCompare("diff-first", a.id);
     await startGapMeter(window);
     const started = Date.now();
-    await chooseEntry("diff-second", b.id);
+    await window.chooseToCompare("diff-second", b.id);
     await window.waitFor("diff-summary", { timeout: BIG_TIMEOUT });
     const resultAfter = Date.now() - started;
     assert.deepEqual(
