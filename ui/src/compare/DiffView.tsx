@@ -144,7 +144,15 @@ function useComparison(first: string | null, second: string | null) {
         if (mine === seq.current) setComparison({ state: "running", fraction });
       })
       .then(
-        (result) => setComparison({ state: "done", result, first: a, second: b, seq: mine }),
+        (result) => {
+          // The worker's copies of both texts and its garbage go with it; the next
+          // comparison makes a fresh one.
+          if (mine === seq.current) {
+            runner.current?.dispose();
+            runner.current = null;
+          }
+          setComparison({ state: "done", result, first: a, second: b, seq: mine });
+        },
         (e: unknown) => {
           if (!(e instanceof Superseded)) setComparison({ state: "failed", message: messageOf(e) });
         },

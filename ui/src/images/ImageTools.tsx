@@ -90,6 +90,9 @@ export function ImageTools() {
       runner.current ??= createImageRunner();
       const reading = await runner.current.run({ file, failure: NOT_AN_IMAGE });
       if (mine !== generation.current) return;
+      // A decoded picture leaves much garbage in the worker: it goes with the worker.
+      runner.current.dispose();
+      runner.current = null;
       setImage(URL.createObjectURL(reading.thumbnail ?? file));
       const result: Analysis = {
         facts: fileImageFacts(reading.width, reading.height, file.type, file.size),
