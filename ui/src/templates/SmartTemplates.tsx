@@ -143,12 +143,18 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
   };
 
   const save = (draft: Draft) => {
-    const template: Template = {
+    const made: Template = {
       ...draft,
       id: draft.id ?? crypto.randomUUID(),
       createdAt: draft.createdAt ?? sources.now(),
     };
-    setTemplates((ts) => saveTemplate(ts, template));
+    // A kept draft may be older than the template's uses and star: the editor's
+    // fields are taken from it, the rest from the template as it is now.
+    setTemplates((ts) => {
+      const now = ts.find((t) => t.id === made.id);
+      const { name, category, content } = made;
+      return saveTemplate(ts, now ? { ...now, name, category, content } : made);
+    });
     endEditing(draft);
   };
 

@@ -58,6 +58,22 @@ describe("templates by keyboard", { timeout: 30_000 }, () => {
     await h.user.click(screen.getByTestId("template-editor-cancel"));
     await h.user.click(screen.getByTestId("template-new"));
     expect(screen.getByTestId("template-name")).toHaveValue("");
+    await h.user.click(screen.getByTestId("template-editor-cancel"));
+
+    // An edit kept by Escape, saved after the template was starred, keeps the star.
+    const star = () => row("Code Comment").querySelector('[data-testid="template-favorite"]')!;
+    await h.user.click(row("Code Comment").querySelector('[data-testid="template-edit"]')!);
+    await h.user.type(screen.getByTestId("template-name"), " v2");
+    await h.user.keyboard("{Escape}");
+    await h.user.click(star());
+    await h.user.click(row("Code Comment").querySelector('[data-testid="template-edit"]')!);
+    expect(screen.getByTestId("template-editor")).toHaveTextContent("Edit Template");
+    expect(screen.getByTestId("template-name")).toHaveValue("Code Comment v2");
+    await h.user.click(screen.getByTestId("template-save"));
+    expect(star()).toHaveAttribute("aria-pressed", "true");
+    expect(screen.getAllByTestId("template-name-text").map((n) => n.textContent)).toContain(
+      "Code Comment v2",
+    );
   });
 
   it("rows take the focus, the arrows move it, Enter uses the template", async () => {
