@@ -1,6 +1,6 @@
-// Entries of megabytes in the real window: comparing two 5 MB texts and
-// selecting a 10 MB one leave the page answering throughout (a page timer never
-// waits 250 ms), and each shows its result. The texts are made here.
+// Entries of megabytes in the real window: comparing two 5 MB texts, selecting a
+// 10 MB text or 2 MB of deeply nested JSON leave the page answering throughout (a
+// page timer never waits 250 ms), and each shows its result. The texts are made here.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
@@ -141,32 +141,48 @@ describe("texts of megabytes", () => {
     assert.equal(await window.isShown(), true);
   });
 
-  test("selecting a 10 MB entry answers throughout, draws its first 256 KB and copies all of it", async (t) => {
-    const small = await copyBig("a small entry");
-    const text = numberedText(10 * MB);
-    const big = await copyBig(text);
-    await window.selectRow(small.id);
+  // JSON nested 126 levels deep (one below the core's limit), `size` characters in all.
+  const deepJson = (size) => {
+    const unit = `${"[".repeat(125)}${"]".repeat(125)}`;
+    const body = Array(Math.floor(size / (unit.length + 1)))
+      .fill(unit)
+      .join(",");
+    return `[${body}${" ".repeat(size - body.length - 2)}]`;
+  };
 
-    await startGapMeter(window);
-    const started = Date.now();
-    await window.selectRow(big.id);
-    await waitFor(
-      async () =>
-        (await window.textOf("preview-cut-note")) ===
-        "Showing the first 256 KB of 10 MB; Copy takes all of it",
-      { timeout: BIG_TIMEOUT, message: "the preview's note of what it shows" },
-    );
-    const shownAfter = Date.now() - started;
-    const drawnLength = await window.read(`return text('[data-testid="preview-content"]').length;`);
-    assert.equal(drawnLength, 256 * 1024);
-    const gap = await stopGapMeter(window);
-    t.diagnostic(`selection of 10 MB: shown after ${shownAfter} ms, largest gap ${gap} ms`);
-    assert.ok(gap < MAX_GAP_MS, `the page went ${gap} ms without answering`);
+  for (const [label, make, size, type] of [
+    ["a 10 MB text", () => numberedText(10 * MB), "10 MB", "text"],
+    ["2 MB of JSON nested 126 deep", () => deepJson(2 * MB), "2 MB", "json"],
+  ]) {
+    test(`selecting ${label} answers throughout, draws its first 256 KB and copies all of it`, async (t) => {
+      const small = await copyBig(`a small entry before ${label}`);
+      const text = make();
+      const big = await copyBig(text);
+      assert.equal(big.type, type);
+      await window.selectRow(small.id);
 
-    await window.click("preview-copy");
-    await waitFor(async () => (await clipboardText()) === text, {
-      timeout: BIG_TIMEOUT,
-      message: "the whole entry on the clipboard",
+      await startGapMeter(window);
+      const started = Date.now();
+      await window.selectRow(big.id);
+      await waitFor(
+        async () =>
+          (await window.textOf("preview-cut-note")) ===
+          `Showing the first 256 KB of ${size}; Copy takes all of it`,
+        { timeout: BIG_TIMEOUT, message: "the preview's note of what it shows" },
+      );
+      const shownAfter = Date.now() - started;
+      const drawn = await window.read(`return text('[data-testid="preview-content"]');`);
+      // Drawn as copied: the start of the text, not re-indented.
+      assert.equal(drawn, text.slice(0, 256 * 1024));
+      const gap = await stopGapMeter(window);
+      t.diagnostic(`selecting ${label}: shown after ${shownAfter} ms, largest gap ${gap} ms`);
+      assert.ok(gap < MAX_GAP_MS, `the page went ${gap} ms without answering`);
+
+      await window.click("preview-copy");
+      await waitFor(async () => (await clipboardText()) === text, {
+        timeout: BIG_TIMEOUT,
+        message: "the whole entry on the clipboard",
+      });
     });
-  });
+  }
 });
