@@ -3,7 +3,7 @@ import { fireEvent, screen, within } from "@testing-library/react";
 import { DIFF_ROW_HEIGHT, MAX_DRAWN_CHARS, MAX_LISTED_LINES } from "./DiffView";
 import { computeDiffResult } from "./diff";
 import type { DiffJob } from "./diffRunner";
-import type { JobRequest } from "../lib/workerRunner";
+import { standInWorkers } from "../test/standInWorker";
 import { renderApp, stopHarness, type Harness } from "../test/appHarness";
 
 afterEach(stopHarness);
@@ -18,34 +18,6 @@ async function choose(h: Harness, side: string, index: number) {
   const select = screen.getByTestId(side);
   await h.user.selectOptions(select, within(select).getAllByRole("option")[index]);
   await h.tick(0);
-}
-
-// jsdom runs no worker: this stand-in takes the jobs and answers when told.
-class StandInWorker {
-  static made: StandInWorker[] = [];
-  onmessage: ((e: { data: unknown }) => void) | null = null;
-  onerror = null;
-  onmessageerror = null;
-  jobs: JobRequest<DiffJob>[] = [];
-  ended = false;
-  constructor() {
-    StandInWorker.made.push(this);
-  }
-  postMessage(request: JobRequest<DiffJob>) {
-    this.jobs.push(request);
-  }
-  terminate() {
-    this.ended = true;
-  }
-  tell(data: unknown) {
-    this.onmessage?.({ data });
-  }
-}
-
-function standInWorkers(): StandInWorker[] {
-  StandInWorker.made = [];
-  vi.stubGlobal("Worker", StandInWorker);
-  return StandInWorker.made;
 }
 
 describe("Compare Items", { timeout: 30_000 }, () => {
@@ -121,7 +93,7 @@ describe("Compare Items", { timeout: 30_000 }, () => {
   });
 
   it("past 300 ms shows the diff's progress with Cancel, which ends its worker", async () => {
-    const workers = standInWorkers();
+    const workers = standInWorkers<DiffJob>();
     try {
       const h = await renderApp();
       await h.copy("a\nb");
@@ -146,8 +118,8 @@ describe("Compare Items", { timeout: 30_000 }, () => {
       // Compare again: a fresh worker answers, and the result is shown.
       await h.user.click(screen.getByTestId("diff-retry"));
       const again = workers[1];
-      const { id, job } = again.jobs[0];
-      again.tell({ id, ok: true, value: computeDiffResult(job.first, job.second) });
+      const { job } = again.jobs[0];
+      again.answer(computeDiffResult(job.first, job.second));
       await h.tick(0);
       expect([text("diff-added"), text("diff-removed"), text("diff-same")]).toEqual([
         "+1 added",
@@ -161,7 +133,7 @@ describe("Compare Items", { timeout: 30_000 }, () => {
   });
 
   it("past 500,000 lines says so and keeps to the summary", async () => {
-    const workers = standInWorkers();
+    const workers = standInWorkers<DiffJob>();
     try {
       const h = await renderApp();
       await h.copy("a");
@@ -170,17 +142,13 @@ describe("Compare Items", { timeout: 30_000 }, () => {
       await choose(h, "diff-first", 2);
       await choose(h, "diff-second", 1);
       const count = MAX_LISTED_LINES + 1;
-      workers[0].tell({
-        id: workers[0].jobs[0].id,
-        ok: true,
-        value: {
-          kinds: new Uint8Array(count),
-          lines: new Int32Array(count),
-          firstStarts: new Int32Array([0, 2]),
-          secondStarts: new Int32Array([0, 2]),
-          counts: { added: 0, removed: 0, same: count },
-          approximate: false,
-        },
+      workers[0].answer({
+        kinds: new Uint8Array(count),
+        lines: new Int32Array(count),
+        firstStarts: new Int32Array([0, 2]),
+        secondStarts: new Int32Array([0, 2]),
+        counts: { added: 0, removed: 0, same: count },
+        approximate: false,
       });
       await h.tick(0);
       expect(text("diff-same")).toBe("500001 unchanged");

@@ -1,36 +1,17 @@
 // The panel's side of reading a picture in a worker: past 300 ms it shows
 // progress with Cancel, which ends the worker; a reading that arrives is shown.
-// jsdom runs no worker and decodes no picture, so a stand-in takes the jobs and
-// answers when told (e2e/tests/images.test.mjs reads real pictures in the app).
+// jsdom decodes no picture (e2e/tests/images.test.mjs reads real ones in the app).
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { ImageTools, CANCELLED } from "./ImageTools";
 import type { PictureJob } from "./imageRunner";
-import type { JobRequest } from "../lib/workerRunner";
+import { standInWorkers, type StandInWorker } from "../test/standInWorker";
 import { fakeNative, flushPromises } from "../test/fakeNative";
 
-class StandInWorker {
-  static made: StandInWorker[] = [];
-  onmessage: ((e: { data: unknown }) => void) | null = null;
-  onerror = null;
-  onmessageerror = null;
-  jobs: JobRequest<PictureJob>[] = [];
-  ended = false;
-  constructor() {
-    StandInWorker.made.push(this);
-  }
-  postMessage(request: JobRequest<PictureJob>) {
-    this.jobs.push(request);
-  }
-  terminate() {
-    this.ended = true;
-  }
-}
-
+let workers: StandInWorker<PictureJob>[];
 beforeEach(() => {
-  StandInWorker.made = [];
+  workers = standInWorkers<PictureJob>();
   vi.useFakeTimers();
-  vi.stubGlobal("Worker", StandInWorker);
   // jsdom has no object URLs.
   URL.createObjectURL = () => "blob:picture";
   URL.revokeObjectURL = () => {};
@@ -67,26 +48,20 @@ describe("ImageTools", () => {
 
     fireEvent.click(screen.getByTestId("image-progress-cancel"));
     await settle();
-    expect(StandInWorker.made[0].ended).toBe(true);
+    expect(workers[0].ended).toBe(true);
     expect(screen.getByTestId("image-error")).toHaveTextContent(CANCELLED);
     expect(screen.queryByTestId("image-analysing")).toBeNull();
 
     await pick("small.png");
-    const worker = StandInWorker.made[1];
+    const worker = workers[1];
     expect(worker.jobs[0].job.file.size).toBe(3000);
     act(() =>
-      worker.onmessage?.({
-        data: {
-          id: worker.jobs[0].id,
-          ok: true,
-          value: {
-            width: 400,
-            height: 200,
-            colors: [{ hex: "#ff0000", rgb: "rgb(255, 0, 0)", percentage: 100 }],
-            qr: "",
-            thumbnail: null,
-          },
-        },
+      worker.answer({
+        width: 400,
+        height: 200,
+        colors: [{ hex: "#ff0000", rgb: "rgb(255, 0, 0)", percentage: 100 }],
+        qr: "",
+        thumbnail: null,
       }),
     );
     await settle();
