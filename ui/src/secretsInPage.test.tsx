@@ -77,6 +77,7 @@ describe("a secret in every view", () => {
           const select = screen.getByTestId(side);
           await h.user.selectOptions(select, within(select).getAllByRole("option")[index]);
         }
+        await h.tick(0); // the diff's answer
       },
       "diff-lines",
     ],

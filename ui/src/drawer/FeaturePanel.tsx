@@ -4,6 +4,7 @@ import { availableTools, INITIAL_TOOL, shownTool, type Tool, type ToolId } from 
 import { hasPanel, PANELS } from "./registry";
 import type { ToolPanelProps } from "./toolPanel";
 import { keepKeysInside } from "../lib/controls/keepKeys";
+import { useEscapeLayer } from "../lib/controls/escape";
 import type { ClipboardEntry } from "../stores/history";
 import { panelEntry } from "../stores/entries";
 import "./drawer.css";
@@ -58,6 +59,9 @@ export function FeaturePanel({
   // Panels get entries in the form they may show; built only while the drawer is open.
   const panelEntries = useMemo(() => (isOpen ? entries.map(panelEntry) : []), [isOpen, entries]);
   const selected = useMemo(() => selectedEntry && panelEntry(selectedEntry), [selectedEntry]);
+
+  // Escape closes the drawer once nothing opened over it is left to close.
+  useEscapeLayer(onClose, isOpen);
 
   if (!isOpen) return null;
 

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { FormatBridge } from "./FormatBridge";
+import { DETECT_IN_PAGE_MAX } from "./useDetectedFormat";
 import { fakeNative, flushPromises } from "../test/fakeNative";
 
 async function click(testId: string) {
@@ -38,5 +39,18 @@ describe("FormatBridge", () => {
     else expect(screen.queryByTestId("format-detected")).toBeNull();
     await click(`format-target-${target}`);
     expect(screen.getByTestId("format-result-text").textContent).toBe(out);
+  });
+
+  it("finds the format of a large text apart, offering no conversion until it has", async () => {
+    fakeNative();
+    const rows = Array.from({ length: 5000 }, (_, i) => `${i},name ${i},${i * 2}`);
+    const csv = ["id,name,double", ...rows].join("\n");
+    expect(csv.length).toBeGreaterThan(DETECT_IN_PAGE_MAX);
+    render(<FormatBridge content={csv} />);
+    expect(screen.getByTestId("format-target-yaml")).toBeDisabled();
+    await act(() => flushPromises());
+    expect(screen.getByTestId("format-detected")).toHaveTextContent("Detected: CSV");
+    expect(screen.getByTestId("format-target-csv")).toBeDisabled();
+    expect(screen.getByTestId("format-target-yaml")).toBeEnabled();
   });
 });

@@ -1,4 +1,4 @@
-import { useMemo, useState } from "react";
+import { useState } from "react";
 import {
   ArrowLeftRight,
   Code,
@@ -11,14 +11,8 @@ import {
 import { ResultBox, RunningBox } from "../devtools";
 import { useLatestJobOutcome } from "../lib/useLatestJob";
 import { createWorkerRunner } from "../lib/workerRunner";
-import {
-  convertJob,
-  detectFormat,
-  formats,
-  type ConvertJob,
-  type FormatIcon,
-  type FormatId,
-} from "./bridge";
+import { useDetectedFormat } from "./useDetectedFormat";
+import { convertJob, formats, type ConvertJob, type FormatIcon, type FormatId } from "./bridge";
 
 // Conversions of a large text run in a worker of their own, as the developer tools do.
 const createConverter = () =>
@@ -47,7 +41,7 @@ export interface FormatBridgeProps {
 /** The drawer's format bridge: the content's detected format and a conversion to any other. */
 export function FormatBridge({ content, onResult }: FormatBridgeProps) {
   const [target, setTarget] = useState<FormatId | null>(null);
-  const detected = useMemo(() => detectFormat(content), [content]);
+  const { format: detected, pending } = useDetectedFormat(content);
   const { result, error, running, run } = useLatestJobOutcome<ConvertJob, FormatId>(
     createConverter,
   );
@@ -86,7 +80,7 @@ export function FormatBridge({ content, onResult }: FormatBridgeProps) {
               key={f.id}
               type="button"
               data-testid={`format-target-${f.id}`}
-              disabled={isSource}
+              disabled={isSource || pending}
               aria-pressed={f.id === target}
               onClick={() => void convert(f.id)}
               className={`flex min-w-0 items-start gap-2 rounded-lg border p-2 text-left ${
