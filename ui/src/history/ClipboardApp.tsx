@@ -112,9 +112,18 @@ export function ClipboardApp() {
   }, []);
   useEffect(() => () => window.clearTimeout(copiedTimer.current), []);
 
+  const latestEntries = useRef(state.entries);
+  latestEntries.current = state.entries;
   const routines = useMemo(
-    () => createRoutines({ addEntry: history.addEntry, checkPaste: leak.checkPaste, showCopied }),
-    [history.addEntry, leak.checkPaste, showCopied],
+    () =>
+      createRoutines({
+        addEntry: history.addEntry,
+        importEntries: history.importEntries,
+        entries: () => latestEntries.current,
+        checkPaste: leak.checkPaste,
+        showCopied,
+      }),
+    [history.addEntry, history.importEntries, leak.checkPaste, showCopied],
   );
 
   // Auto-Summarize: the newest entry, when long and not a secret, gets the
