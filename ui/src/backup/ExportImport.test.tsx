@@ -1,4 +1,4 @@
-import { describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi, type Mock } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { ExportImport } from "./ExportImport";
@@ -23,7 +23,7 @@ const ENTRIES = [
 
 function setup(
   entries = ENTRIES,
-  onImport: ImportRoutine = vi.fn(async (_items: readonly ImportItem[]) => {}),
+  onImport: Mock<ImportRoutine> = vi.fn<ImportRoutine>(async () => {}),
   limit = 500,
 ) {
   const native = fakeNative({ "shell:file.save": (args) => `/tmp/${String(args.suggestedName)}` });

@@ -1,32 +1,84 @@
 // Lists the tools keep in the web view's local storage as JSON text. Reads never
-// throw: an absent key, unreadable text or failing storage read as nothing stored,
-// and a record that does not have the expected shape is dropped alone.
+// throw: an absent key, unreadable text or failing storage read as nothing stored
+// (unreadable text is first kept aside under a key of its own), and a record that
+// does not have the expected shape is dropped alone. Writes say when they fail,
+// so that the user hears of it while the list in memory stays in force.
 import type { StringStorage } from "./settings";
 
 /** The JSON array stored under `key`, or null when there is none or it does not parse as one. */
 export function readStoredArray(storage: StringStorage, key: string): unknown[] | null {
+  return readStoredList(storage, key).list;
+}
+
+/** Where unreadable text stored under `key` is kept aside. */
+export const unreadableKey = (key: string) => `${key}.unreadable`;
+
+/** What a failed write or read of the storage reads as in a message. */
+export function storageProblem(error: unknown): string {
+  const name = error instanceof Error || error instanceof DOMException ? error.name : "";
+  return name === "QuotaExceededError" || name === "NS_ERROR_DOM_QUOTA_REACHED"
+    ? "storage is full"
+    : "storage is unavailable";
+}
+
+export interface StoredList {
+  /** The stored array; null when nothing usable is stored. */
+  list: unknown[] | null;
+  /**
+   * Set when text was stored that does not read as a list: where it was kept
+   * aside (null when that failed too: then nothing may be written over it).
+   */
+  unreadable?: { keptAs: string | null };
+}
+
+/**
+ * Reads the array stored under `key`. Text that is there but is no JSON array is
+ * copied under `unreadableKey(key)` first, so that the next write, of whatever
+ * the store starts again with, does not lose it.
+ */
+export function readStoredList(storage: StringStorage, key: string): StoredList {
   let text: string | null;
   try {
     text = storage.getItem(key);
   } catch {
-    return null;
+    return { list: null };
   }
-  if (text === null) return null;
+  if (text === null) return { list: null };
   try {
     const value: unknown = JSON.parse(text);
-    return Array.isArray(value) ? value : null;
+    if (Array.isArray(value)) return { list: value };
+  } catch {
+    // kept aside below
+  }
+  return { list: null, unreadable: { keptAs: keepAside(storage, key, text) } };
+}
+
+/** Copies `text` under the key's backup key; the key written, or null when it could not be. */
+export function keepAside(storage: StringStorage, key: string, text: string): string | null {
+  const aside = unreadableKey(key);
+  try {
+    storage.setItem(aside, text);
+    return aside;
   } catch {
     return null;
   }
 }
 
-/** Writes `value` as JSON under `key`; a failed write leaves the list in memory in force. */
-export function writeStored(storage: StringStorage, key: string, value: unknown): void {
+/** Writes `value` as JSON under `key`: null when written, else the problem ("storage is full"). */
+export function writeStored(storage: StringStorage, key: string, value: unknown): string | null {
   try {
     storage.setItem(key, JSON.stringify(value));
-  } catch {
-    // Nothing to do: the next change writes again.
+    return null;
+  } catch (error) {
+    return storageProblem(error);
   }
+}
+
+/** The message of a list that could not be read: `what` names it ("workspaces"). */
+export function unreadableText(what: string, keptAs: string | null): string {
+  return keptAs === null
+    ? `Stored ${what} could not be read, nor kept aside: they are left as they are, and changes are not saved`
+    : `Stored ${what} could not be read: the text is kept under "${keptAs}"`;
 }
 
 /** A stored object's members, or null for anything that is not a plain object. */
