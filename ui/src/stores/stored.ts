@@ -94,3 +94,52 @@ export function storedDate(value: unknown): Date | null {
   const date = new Date(value);
   return Number.isNaN(date.getTime()) ? null : date;
 }
+
+/** A list as a tool starts with it, and what the user must hear of its storage. */
+export interface LoadedList<T> {
+  list: T[];
+  /** Stored text that could not be read, and where it went; null when all was well. */
+  notice: string | null;
+  /** False when unreadable text could not be kept aside: nothing is written over it then. */
+  writable: boolean;
+}
+
+/**
+ * Loads the list under `key` through `read` (which gets the stored array, or null
+ * when nothing usable is stored); `what` names the list in the notice.
+ */
+export function loadList<T>(
+  storage: StringStorage,
+  key: string,
+  what: string,
+  read: (stored: unknown[] | null) => T[],
+): LoadedList<T> {
+  const { list, unreadable } = readStoredList(storage, key);
+  return {
+    list: read(list),
+    notice: unreadable ? unreadableText(what, unreadable.keptAs) : null,
+    writable: !unreadable || unreadable.keptAs !== null,
+  };
+}
+
+/**
+ * What a tool's panel holds, per storage, for the page's life: a list that
+ * storage refused is not lost when the panel is shown again.
+ */
+export function heldLists<T>(load: (storage: StringStorage) => LoadedList<T>) {
+  const held = new WeakMap<StringStorage, LoadedList<T>>();
+  return {
+    get(storage: StringStorage): LoadedList<T> {
+      let loaded = held.get(storage);
+      if (!loaded) {
+        loaded = load(storage);
+        held.set(storage, loaded);
+      }
+      return loaded;
+    },
+    set(storage: StringStorage, list: T[]): void {
+      const loaded = held.get(storage);
+      if (loaded) loaded.list = list;
+    },
+  };
+}
