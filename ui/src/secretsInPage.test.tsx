@@ -64,7 +64,8 @@ describe("a secret in every view", () => {
         await h.user.click(screen.getByTestId("devtools-tool-trim-lines"));
         await h.tick(0);
       },
-      "devtools-result-text",
+      // The tool refuses the unrevealed secret ("Reveal the secret first").
+      "devtools-result-error",
     ],
     [
       "the comparison view",
