@@ -74,6 +74,20 @@ export function writeStored(storage: StringStorage, key: string, value: unknown)
   }
 }
 
+/**
+ * Writes a tool's list under `key`: null when written, else the message to show,
+ * `what` naming what was not saved ("Workspace not saved: storage is full").
+ */
+export function saveList(
+  storage: StringStorage,
+  key: string,
+  what: string,
+  list: readonly unknown[],
+): string | null {
+  const problem = writeStored(storage, key, list);
+  return problem === null ? null : `${what} not saved: ${problem}`;
+}
+
 /** The message of a list that could not be read: `what` names it ("workspaces"). */
 export function unreadableText(what: string, keptAs: string | null): string {
   return keptAs === null

@@ -7,7 +7,7 @@ import {
   loadList,
   storedDate,
   storedRecord,
-  writeStored,
+  saveList,
   type LoadedList,
 } from "../stores/stored";
 
@@ -182,13 +182,8 @@ export const loadTemplates = (storage: StringStorage): Template[] =>
   loadTemplateStore(storage).list;
 
 /** Writes the whole list, an empty one too (dates as ISO text): null when written, else the message. */
-export function saveTemplates(
-  storage: StringStorage,
-  templates: readonly Template[],
-): string | null {
-  const problem = writeStored(storage, TEMPLATES_STORAGE_KEY, templates);
-  return problem === null ? null : `Template not saved: ${problem}`;
-}
+export const saveTemplates = (storage: StringStorage, templates: readonly Template[]) =>
+  saveList(storage, TEMPLATES_STORAGE_KEY, "Template", templates);
 
 /** The templates the panel holds, for the page's life. */
 export const heldTemplates = heldLists(loadTemplateStore);

@@ -7,7 +7,7 @@ import {
   loadList,
   storedDate,
   storedRecord,
-  writeStored,
+  saveList,
   type LoadedList,
 } from "../stores/stored";
 
@@ -91,13 +91,8 @@ export const loadWorkspaces = (storage: StringStorage): Workspace[] =>
   loadWorkspaceStore(storage).list;
 
 /** Writes the list: null when written, else the message to show. */
-export function saveWorkspaces(
-  storage: StringStorage,
-  workspaces: readonly Workspace[],
-): string | null {
-  const problem = writeStored(storage, WORKSPACES_STORAGE_KEY, workspaces);
-  return problem === null ? null : `Workspace not saved: ${problem}`;
-}
+export const saveWorkspaces = (storage: StringStorage, workspaces: readonly Workspace[]) =>
+  saveList(storage, WORKSPACES_STORAGE_KEY, "Workspace", workspaces);
 
 /** The workspaces the panel holds, for the page's life. */
 export const heldWorkspaces = heldLists(loadWorkspaceStore);
