@@ -197,7 +197,7 @@ export function ExportImport({
   };
 
   return (
-    <div className="flex h-full flex-col overflow-y-auto" data-testid="backup-panel">
+    <div className="flex h-full flex-col" data-testid="backup-panel">
       <ToolHeader
         icon={Archive}
         accent="from-cyan-500 to-blue-600"
@@ -205,7 +205,7 @@ export function ExportImport({
         subtitle="Backup and restore your clipboard history"
       />
 
-      <div className="space-y-4 p-4">
+      <div className="min-h-0 flex-1 space-y-4 overflow-y-auto p-4">
         <section>
           <h4 className="mb-2 text-sm font-medium">Export ({entries.length} items)</h4>
           <div className="grid grid-cols-2 gap-2">
@@ -362,28 +362,27 @@ export function ExportImport({
             </button>
           )}
         </section>
-
-        {/* Last and sticky: the outcome stays in view wherever the panel is scrolled. */}
-        {status && (
-          <div
-            role="status"
-            data-testid="backup-status"
-            data-ok={status.ok}
-            className={`sticky bottom-0 flex items-center gap-2 rounded-lg p-2.5 text-sm shadow-sm backdrop-blur ${
-              status.ok
-                ? "bg-green-100 text-green-800 dark:bg-green-950 dark:text-green-300"
-                : "bg-red-100 text-red-800 dark:bg-red-950 dark:text-red-300"
-            }`}
-          >
-            {status.ok ? (
-              <Check className="size-4 shrink-0" aria-hidden />
-            ) : (
-              <CircleAlert className="size-4 shrink-0" aria-hidden />
-            )}
-            <span className="break-words">{status.text}</span>
-          </div>
-        )}
       </div>
+      {/* Below the scrolling part: the outcome stays in view wherever the panel is scrolled, covering nothing. */}
+      {status && (
+        <div
+          role="status"
+          data-testid="backup-status"
+          data-ok={status.ok}
+          className={`mx-4 mb-4 flex shrink-0 items-center gap-2 rounded-lg p-2.5 text-sm ${
+            status.ok
+              ? "bg-green-500/10 text-green-700 dark:text-green-300"
+              : "bg-red-500/10 text-red-700 dark:text-red-300"
+          }`}
+        >
+          {status.ok ? (
+            <Check className="size-4 shrink-0" aria-hidden />
+          ) : (
+            <CircleAlert className="size-4 shrink-0" aria-hidden />
+          )}
+          <span className="break-words">{status.text}</span>
+        </div>
+      )}
     </div>
   );
 }
