@@ -389,19 +389,23 @@ export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps)
         <div className="flex w-1/2 min-w-0 flex-col">
           {selected ? (
             <>
-              <div className="flex shrink-0 items-center gap-2 border-b p-2">
-                <WorkspaceIcon workspace={selected} size="size-6" />
-                <span
-                  data-testid="workspace-selected-name"
-                  className="min-w-0 flex-1 truncate text-sm font-medium"
-                >
-                  {selected.name}
-                </span>
+              {/* Name above the button: beside it, half a panel leaves the name "Lau…". */}
+              <div className="shrink-0 space-y-1.5 border-b p-2">
+                <div className="flex items-center gap-2">
+                  <WorkspaceIcon workspace={selected} size="size-6" />
+                  <span
+                    data-testid="workspace-selected-name"
+                    title={selected.name}
+                    className="line-clamp-2 min-w-0 flex-1 text-sm font-medium break-words"
+                  >
+                    {selected.name}
+                  </span>
+                </div>
                 <button
                   type="button"
                   data-testid="workspace-add"
                   onClick={() => void addCurrent(selected.id)}
-                  className="flex items-center gap-1 rounded-md bg-primary px-2 py-1 text-xs font-medium text-primary-foreground hover:opacity-90"
+                  className="flex w-full items-center justify-center gap-1 rounded-md bg-primary px-2 py-1 text-xs font-medium text-primary-foreground hover:opacity-90"
                 >
                   <Plus className="size-3" aria-hidden />
                   Add Current
