@@ -6,7 +6,6 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By } from "selenium-webdriver";
-import { execFile } from "node:child_process";
 import { ProcessGroup, run, isAlive, processTree, waitForEnd } from "./processes.mjs";
 export { run };
 import { startDisplay } from "./display.mjs";
@@ -102,22 +101,32 @@ async function startSessionBus(group, home, env) {
 }
 
 // The pids of the processes connected to a bus (a keyring daemon that forked
-// itself away from the app is one): they too use the home.
-function busPeers(address) {
-  return new Promise((resolve, reject) => {
-    const query = execFile(
-      "busctl",
-      [`--address=${address}`, "list", "--json=short", "--no-pager"],
-      { timeout: 10_000 },
-      (error, stdout) => {
-        if (error) return reject(error);
-        const peers = JSON.parse(stdout)
-          .filter((name) => name.connection !== null && name.pid && name.pid !== query.pid)
-          .map((name) => name.pid);
-        resolve([...new Set(peers)]);
-      },
-    );
-  });
+// itself away from the app is one): they too use the home. dbus-send comes
+// with the bus itself; a name that is gone by the time it is asked about (the
+// listing's own connection) is passed over.
+export async function busPeers(address) {
+  const call = (method, ...args) =>
+    run("dbus-send", [
+      `--bus=${address}`,
+      "--print-reply",
+      "--dest=org.freedesktop.DBus",
+      "/org/freedesktop/DBus",
+      `org.freedesktop.DBus.${method}`,
+      ...args,
+    ]);
+  const names = [...(await call("ListNames")).matchAll(/string "(:[^"]+)"/g)].map((m) => m[1]);
+  const pids = new Set();
+  for (const name of names) {
+    try {
+      const pid = (await call("GetConnectionUnixProcessID", `string:${name}`)).match(
+        /uint32 (\d+)/,
+      );
+      if (pid) pids.add(Number(pid[1]));
+    } catch {
+      // Disconnected since the listing.
+    }
+  }
+  return [...pids];
 }
 
 // Removes a home; on a loaded machine a process that has just ended can still
