@@ -63,8 +63,12 @@ describe("a secret in every view", () => {
         await h.user.click(screen.getByTestId("devtools-tab-string"));
         await h.user.click(screen.getByTestId("devtools-tool-trim-lines"));
         await h.tick(0);
+        // No tool runs on the mask, nor on the secret unrevealed.
+        expect(screen.getByTestId("devtools-result-error")).toHaveTextContent(
+          "Reveal the secret first",
+        );
       },
-      "devtools-result-text",
+      "tool-drawer",
     ],
     [
       "the comparison view",

@@ -27,6 +27,16 @@ describe("FormatBridge", () => {
     expect(native.clipboard?.text).toBe("- a: 1\n  b: 2");
   });
 
+  it("converts no unrevealed secret's mask: it asks for the secret to be revealed", async () => {
+    fakeNative();
+    const onResult = vi.fn();
+    render(<FormatBridge content="ghp_••••••••" concealed onResult={onResult} />);
+    await click("format-target-json");
+    expect(screen.getByTestId("format-result-error")).toHaveTextContent("Reveal the secret first");
+    expect(screen.queryByTestId("format-result-text")).toBeNull();
+    expect(onResult).not.toHaveBeenCalled();
+  });
+
   it.each([
     ["name: value", "YAML", "json", '{\n  "text": "name: value"\n}'],
     ["a,b\n1,2", "CSV", "json", '[\n  {\n    "a": "1",\n    "b": "2"\n  }\n]'],

@@ -8,7 +8,7 @@ import {
   Table,
   type LucideIcon,
 } from "lucide-react";
-import { ResultBox, RunningBox } from "../devtools";
+import { ResultBox, REVEAL_FIRST, RunningBox } from "../devtools";
 import { useLatestJobOutcome } from "../lib/useLatestJob";
 import { createWorkerRunner } from "../lib/workerRunner";
 import { useDetectedFormat } from "./useDetectedFormat";
@@ -35,11 +35,13 @@ const ICONS: Record<FormatIcon, LucideIcon> = {
 export interface FormatBridgeProps {
   /** The selected entry's content as the panel may show it; "" when nothing is selected. */
   content: string;
+  /** The selected entry is a secret the user has not revealed: `content` is its mask. */
+  concealed?: boolean;
   onResult?: (result: string) => void;
 }
 
 /** The drawer's format bridge: the content's detected format and a conversion to any other. */
-export function FormatBridge({ content, onResult }: FormatBridgeProps) {
+export function FormatBridge({ content, concealed = false, onResult }: FormatBridgeProps) {
   const [target, setTarget] = useState<FormatId | null>(null);
   const { format: detected, pending } = useDetectedFormat(content);
   const { result, error, running, run } = useLatestJobOutcome<ConvertJob, FormatId>(
@@ -47,8 +49,16 @@ export function FormatBridge({ content, onResult }: FormatBridgeProps) {
   );
 
   // A newer conversion supersedes the one in flight: the last target clicked wins.
+  // A conversion of a mask is refused rather than given as a wrong result.
+  const [refusedFor, setRefusedFor] = useState<string | null>(null);
+  const refused = concealed && refusedFor === content;
+
   async function convert(to: FormatId) {
     setTarget(to);
+    if (concealed) {
+      setRefusedFor(content);
+      return;
+    }
     const output = await run({ content, detected, target: to }, to);
     if (output !== null) onResult?.(output);
   }
@@ -104,8 +114,8 @@ export function FormatBridge({ content, onResult }: FormatBridgeProps) {
       ) : (
         <ResultBox
           heading={`Converted to ${(target ?? "").toUpperCase()}`}
-          result={result}
-          error={error}
+          result={refused ? "" : result}
+          error={refused ? REVEAL_FIRST : error}
           testId="format-result"
         />
       )}

@@ -137,10 +137,14 @@ export function ClipboardApp() {
   // Read at each choice, so the routines need not change with the settings.
   const pasteSettings = useRef(settings);
   pasteSettings.current = settings;
+  const latestEntries = useRef(state.entries);
+  latestEntries.current = state.entries;
   const routines = useMemo(
     () =>
       createRoutines({
         addEntry: history.addEntry,
+        importEntries: history.importEntries,
+        entries: () => latestEntries.current,
         checkPaste: leak.checkPaste,
         showCopied,
         pasteChoice: () => ({
@@ -148,7 +152,7 @@ export function ClipboardApp() {
           key: pasteSettings.current.pasteKey,
         }),
       }),
-    [history.addEntry, leak.checkPaste, showCopied],
+    [history.addEntry, history.importEntries, leak.checkPaste, showCopied],
   );
 
   useCommandLine(state.entries, routines);

@@ -3,6 +3,8 @@ import { Check, Copy, FileText, Pencil, Plus, Search, Star, Trash2 } from "lucid
 import { useCopiedMark } from "../lib/controls/useCopiedMark";
 import { clipboard, commands } from "../lib/native";
 import { browserStorage, type StringStorage } from "../stores/settings";
+import { useStoredList } from "../stores/useStoredList";
+import { StorageProblems } from "../lib/controls/StorageProblems";
 import { keptText, secretTypeOf } from "../stores/entries";
 import { LeakPreventionModal } from "../privacy";
 import {
@@ -11,7 +13,7 @@ import {
   deleteTemplate,
   fillTemplate,
   filterTemplates,
-  loadTemplates,
+  heldTemplates,
   processTemplate,
   recordUse,
   saveTemplate,
@@ -55,9 +57,13 @@ export interface SmartTemplatesProps {
 /** Reusable snippets with placeholders, filled in and put on the clipboard when used. */
 export function SmartTemplates({ storage, sources = systemSources }: SmartTemplatesProps) {
   const [store] = useState(() => storage ?? browserStorage());
-  const [templates, setTemplates] = useState(() => loadTemplates(store));
-  // Every list the panel holds is written, the first one (the built-ins) included.
-  useEffect(() => saveTemplates(store, templates), [store, templates]);
+  // Every list the panel holds is written, the first one (the built-ins) included;
+  // a refused write is told, and the list stays held.
+  const [templates, setTemplates, storageNotices] = useStoredList(
+    store,
+    heldTemplates,
+    saveTemplates,
+  );
 
   const [search, setSearch] = useState("");
   const [category, setCategory] = useState<string | null>(null);
@@ -207,6 +213,7 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
           {" New"}
         </button>
       </div>
+      <StorageProblems notices={storageNotices} testId="templates-storage-problem" />
 
       {problem && (
         <p

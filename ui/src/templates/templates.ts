@@ -2,7 +2,14 @@
 // substitution of placeholders at the moment a template is used. The clock and the
 // random source come in from the caller, so every rule is testable as a table.
 import type { StringStorage } from "../stores/settings";
-import { readStoredArray, storedDate, storedRecord, writeStored } from "../stores/stored";
+import {
+  heldLists,
+  loadList,
+  storedDate,
+  storedRecord,
+  saveList,
+  type LoadedList,
+} from "../stores/stored";
 
 export interface Template {
   id: string;
@@ -159,21 +166,27 @@ function storedTemplate(value: unknown): Template | null {
 }
 
 /**
- * The stored list. Nothing stored, or text that is not a list, gives the built-in
- * templates; a stored list keeps what is usable of it, and an emptied list stays
- * empty. A list of which nothing is usable gives the built-ins again.
+ * The stored list. Nothing stored, or text that is not a list (kept aside first,
+ * and reported), gives the built-in templates; a stored list keeps what is usable
+ * of it, and an emptied list stays empty. A list of which nothing is usable gives
+ * the built-ins again.
  */
-export function loadTemplates(storage: StringStorage): Template[] {
-  const stored = readStoredArray(storage, TEMPLATES_STORAGE_KEY);
-  if (stored === null) return builtinTemplates();
-  const templates = stored.flatMap((v) => storedTemplate(v) ?? []);
-  return templates.length === 0 && stored.length > 0 ? builtinTemplates() : templates;
-}
+export const loadTemplateStore = (storage: StringStorage): LoadedList<Template> =>
+  loadList(storage, TEMPLATES_STORAGE_KEY, "templates", (stored) => {
+    if (stored === null) return builtinTemplates();
+    const templates = stored.flatMap((v) => storedTemplate(v) ?? []);
+    return templates.length === 0 && stored.length > 0 ? builtinTemplates() : templates;
+  });
 
-/** Writes the whole list, an empty one too (dates as ISO text). */
-export function saveTemplates(storage: StringStorage, templates: readonly Template[]): void {
-  writeStored(storage, TEMPLATES_STORAGE_KEY, templates);
-}
+export const loadTemplates = (storage: StringStorage): Template[] =>
+  loadTemplateStore(storage).list;
+
+/** Writes the whole list, an empty one too (dates as ISO text): null when written, else the message. */
+export const saveTemplates = (storage: StringStorage, templates: readonly Template[]) =>
+  saveList(storage, TEMPLATES_STORAGE_KEY, "Template", templates);
+
+/** The templates the panel holds, for the page's life. */
+export const heldTemplates = heldLists(loadTemplateStore);
 
 // ---------------------------------------------------------------------------
 // Substitution
