@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useRef, useState, type KeyboardEvent } from "react";
 import { Check, Copy, FileText, Pencil, Plus, Search, Star, Trash2 } from "lucide-react";
 import { useCopiedMark } from "../lib/controls/useCopiedMark";
 import { clipboard, commands } from "../lib/native";
