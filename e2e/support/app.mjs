@@ -14,7 +14,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By } from "selenium-webdriver";
-import { ProcessGroup, run, isAlive } from "./processes.mjs";
+import { ProcessGroup, run, isAlive, processTree, waitForEnd } from "./processes.mjs";
 export { run };
 import { startDisplay } from "./display.mjs";
 import { START_TIMEOUT, waitFor } from "./wait.mjs";
@@ -105,7 +105,44 @@ async function startSessionBus(group, home, env, { everyone = false } = {}) {
     timeout: START_TIMEOUT,
     message: "the session bus to listen",
   });
-  return `unix:path=${socket}`;
+  const address = `unix:path=${socket}`;
+  group.addPeers(() => busPeers(address));
+  return address;
+}
+
+// The pids of the processes connected to a bus (a keyring daemon that forked
+// itself away from the app is one): they too use the home. dbus-send comes
+// with the bus itself; a name that is gone by the time it is asked about (the
+// listing's own connection) is passed over.
+export async function busPeers(address) {
+  const call = (method, ...args) =>
+    run("dbus-send", [
+      `--bus=${address}`,
+      "--print-reply",
+      "--dest=org.freedesktop.DBus",
+      "/org/freedesktop/DBus",
+      `org.freedesktop.DBus.${method}`,
+      ...args,
+    ]);
+  const names = [...(await call("ListNames")).matchAll(/string "(:[^"]+)"/g)].map((m) => m[1]);
+  const pids = new Set();
+  for (const name of names) {
+    try {
+      const pid = (await call("GetConnectionUnixProcessID", `string:${name}`)).match(
+        /uint32 (\d+)/,
+      );
+      if (pid) pids.add(Number(pid[1]));
+    } catch {
+      // Disconnected since the listing.
+    }
+  }
+  return [...pids];
+}
+
+// Removes a home; on a loaded machine a process that has just ended can still
+// have its last files on the way out, hence the retries (ENOTEMPTY, EBUSY).
+export function removeHome(home) {
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
 }
 
 export class App {
@@ -172,9 +209,11 @@ export class App {
   // Ends the app (WebDriver closes its window, as a user closing it does) and
   // starts it again on the same display and home: it finds what it kept there.
   async relaunch() {
-    const pid = this.pid;
+    // The app with its web and network processes: the next start must find
+    // what they wrote complete, not a store one of them is still writing.
+    const tree = processTree([this.pid]);
     await this.driver.quit();
-    await waitFor(() => !isAlive(pid), { timeout: 15_000, message: "the app to exit" });
+    await waitForEnd(tree, { timeout: 30_000, message: "the app and its web processes to exit" });
     this.driver = await newSession(this.server);
     await findWindow(this);
     this.group.adopt(this.pid);
@@ -192,8 +231,10 @@ export class App {
     } catch {
       // A driver that is already gone has nothing left to quit.
     }
+    // Every process of the app's tree and of its bus has ended when stopAll
+    // resolves: nothing writes into the home any more.
     await this.group.stopAll();
-    rmSync(this.home, { recursive: true, force: true });
+    removeHome(this.home);
   }
 }
 

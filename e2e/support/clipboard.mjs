@@ -10,7 +10,8 @@ export function readClipboard(app) {
     execFile(
       "xclip",
       ["-selection", "clipboard", "-o"],
-      { env: app.env, timeout: 5_000 },
+      // Texts up to the app's largest entry size (100 MB) and more.
+      { env: app.env, timeout: 5_000, maxBuffer: 256 * 1024 * 1024 },
       (error, stdout) => resolve(error ? null : stdout),
     );
   });

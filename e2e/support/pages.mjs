@@ -159,6 +159,12 @@ export class MainWindow extends View {
     return (await this.rows()).find((row) => row.selected) ?? null;
   }
 
+  // Chooses an entry in one of Compare Items' two selectors ("diff-first", "diff-second").
+  async chooseToCompare(selectTestId, entryId) {
+    const select = await this.driver.findElement(By.css(tid(selectTestId)));
+    await select.findElement(By.css(`option[value="${entryId}"]`)).click();
+  }
+
   async footerCount() {
     return this.textOf("footer-count");
   }

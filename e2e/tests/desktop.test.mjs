@@ -265,11 +265,11 @@ describe("the page's desktop services", () => {
         hint,
       ]);
       try {
-        assert.deepEqual(
-          await readText(),
-          { ok: true, value: { text: "hunter2", concealed } },
-          hint,
-        );
+        // The owner's WM_CLASS names the source of a text that is not concealed.
+        const value = concealed
+          ? { text: "hunter2", concealed }
+          : { text: "hunter2", concealed, source: "KeePassXC" };
+        assert.deepEqual(await readText(), { ok: true, value }, hint);
       } finally {
         await owner.end();
       }

@@ -30,11 +30,6 @@ async function waitForText(testId, expected) {
   }
 }
 
-async function chooseEntry(selectTestId, entryId) {
-  const select = await app.driver.findElement(By.css(tid(selectTestId)));
-  await select.findElement(By.css(`option[value="${entryId}"]`)).click();
-}
-
 before(async () => {
   app = await launchApp();
   window = new MainWindow(app);
@@ -89,13 +84,13 @@ describe("Compare Items", () => {
     const second = await window.copyAndWaitForEntry("alpha\ngamma\ndelta");
     await window.click("header-compare");
     await waitForText("diff-empty", "Select two items to compare");
-    await chooseEntry("diff-first", first.id);
-    await chooseEntry("diff-second", second.id);
+    await window.chooseToCompare("diff-first", first.id);
+    await window.chooseToCompare("diff-second", second.id);
     await waitForText("diff-added", "+1 added");
     assert.equal(await window.textOf("diff-removed"), "-1 removed");
     assert.equal(await window.textOf("diff-same"), "2 unchanged");
     const lines = await window.read(
-      `return [...q('[data-testid="diff-lines"]').children].map((l) => l.dataset.kind + ":" + l.textContent);`,
+      `return [...q('[data-testid="diff-lines"]').querySelectorAll("[data-kind]")].map((l) => l.dataset.kind + ":" + l.textContent);`,
     );
     assert.deepEqual(lines, ["same: alpha", "removed:-beta", "same: gamma", "added:+delta"]);
     await window.click("diff-view-close");

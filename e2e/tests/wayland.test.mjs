@@ -109,9 +109,14 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     assert.equal(await ourWindow(session), undefined, "the window stayed hidden");
 
     await showAndWait(app, session);
-    const drawn = (await window.rows()).map((row) => row.preview);
+    const rows = await window.rows();
     const newestFirst = [...texts].reverse();
-    assert.deepEqual(drawn.slice(0, 8), newestFirst.slice(0, 8));
+    assert.deepEqual(
+      rows.slice(0, 8).map((row) => row.preview),
+      newestFirst.slice(0, 8),
+    );
+    // Wayland names no clipboard owner: the source is the toplevel in front, where the user copied.
+    for (const row of rows.slice(0, 8)) assert.match(row.source ?? "", /org\.example\.Copier/);
     await gtk.child.kill();
   });
 
@@ -156,53 +161,66 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     console.log(`# burst of 20 at 50 ms: ${kept} reported`);
   });
 
-  test("a 50 MB offer is refused by the size cap and the window keeps answering", async () => {
-    const before = await window.count();
-    const reportsBefore = (await changes(app)).length;
-    const big = "x".repeat(50 * 1024 * 1024);
-    const copy = await wlCopy(session, others, "", { wait: false, input: big });
-    // While the offer is read and refused, the page and the shell answer at once.
-    let slowest = 0;
-    await waitFor(
-      async () => {
-        const started = Date.now();
-        await app.bridge({ cmd: "shell:window.isVisible", args: {} });
-        slowest = Math.max(slowest, Date.now() - started);
-        return (await changes(app)).length > reportsBefore;
-      },
-      { timeout: 15_000, message: "the shell's report of the refused offer" },
-    );
-    const report = (await changes(app)).at(-1);
-    assert.equal(report.text, undefined, "the text is not handed to the page");
-    assert.ok(slowest < 1000, `a bridge call took ${slowest} ms while the offer was refused`);
-    await wlCopy(session, others, "after the big offer");
-    await window.waitForCount(before + 1);
-    copy.kill();
+  test("offers over the size limit are refused without stalling the window", async () => {
+    const MB = 1024 * 1024;
+    // [limit set by the page (MB) or null for the default 10 MB, size of the offer]
+    const cases = [
+      [null, 50 * MB],
+      [1, 2 * MB],
+    ];
+    for (const [limit, size] of cases) {
+      if (limit !== null) {
+        const set = await app.bridge({
+          cmd: "shell:clipboard.setLimit",
+          args: { megabytes: limit },
+        });
+        assert.equal(set.ok, true, set.error);
+      }
+      const before = await window.count();
+      const reportsBefore = (await changes(app)).length;
+      const copy = await wlCopy(session, others, "", { wait: false, input: "x".repeat(size) });
+      // While the offer is read and refused, the page and the shell answer at once.
+      let slowest = 0;
+      await waitFor(
+        async () => {
+          const started = Date.now();
+          await app.bridge({ cmd: "shell:window.isVisible", args: {} });
+          slowest = Math.max(slowest, Date.now() - started);
+          return (await changes(app)).length > reportsBefore;
+        },
+        { timeout: 15_000, message: "the shell's report of the refused offer" },
+      );
+      const report = (await changes(app)).at(-1);
+      assert.equal(report.refused, "too-large", JSON.stringify(report));
+      assert.equal(report.limit, (limit ?? 10) * MB);
+      assert.ok(report.size > report.limit && report.size <= size, `size ${report.size}`);
+      assert.equal(report.text, undefined, "the text is not handed to the page");
+      assert.ok(slowest < 1000, `a bridge call took ${slowest} ms while the offer was refused`);
+      await wlCopy(session, others, `after the offer of ${size} bytes`);
+      await window.waitForCount(before + 1);
+      copy.kill();
+    }
+    await app.bridge({ cmd: "shell:clipboard.setLimit", args: { megabytes: 10 } });
   });
 
   test("an owner that hangs holds the watch for the time bound only", async () => {
     await hideAndWait(app, session);
     const busy = await GtkClient.start(session, others, "org.example.Busy");
-    const reportsBefore = (await changes(app)).length;
     await busy.copyStalled("never handed over");
+    // The next copy waits behind the read that hangs, for its 2 s at most.
     const started = Date.now();
-    await waitFor(async () => (await changes(app)).length > reportsBefore, {
+    const next = "after the owner that hangs";
+    await wlCopy(session, others, next);
+    await waitFor(async () => (await changes(app)).some((c) => c.text === next), {
       timeout: 10_000,
-      message: "the shell's report of the owner that hangs",
+      message: "the next copy",
     });
     const waited = Date.now() - started;
-    assert.equal((await changes(app)).at(-1).text, undefined);
-    assert.ok(
-      waited >= 1500 && waited < 4000,
-      `the read gave up after ${waited} ms, not about 2 s`,
-    );
-    // The watch goes on: the next copy is heard while the owner still hangs.
-    await wlCopy(session, others, "after the owner that hangs");
-    await waitFor(
-      async () => (await changes(app)).some((c) => c.text === "after the owner that hangs"),
-      {
-        message: "the next copy",
-      },
+    assert.ok(waited < 4000, `the next copy was heard after ${waited} ms`);
+    assert.equal(
+      (await changes(app)).some((c) => c.text === "never handed over"),
+      false,
+      "the text that never came is not reported",
     );
     busy.child.kill();
   });

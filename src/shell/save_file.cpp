@@ -32,6 +32,16 @@ bool write_all(int fd, std::string_view content) {
 
 }  // namespace
 
+std::filesystem::path save_start_folder(const std::optional<std::filesystem::path>& last_saved,
+                                        const std::filesystem::path& home) {
+  if (last_saved) {
+    std::filesystem::path folder = last_saved->parent_path();
+    std::error_code ec;
+    if (!folder.empty() && std::filesystem::is_directory(folder, ec)) return folder;
+  }
+  return home;
+}
+
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view content) {
   if (path.empty() || !path.has_filename()) return fail("Cannot save " + path.string() + ": not a file name");
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";

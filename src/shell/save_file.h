@@ -18,10 +18,15 @@ class SaveDialog {
   // The chosen path, or nullopt when the user cancelled.
   using Chosen = std::function<void(std::optional<std::filesystem::path>)>;
   virtual ~SaveDialog() = default;
-  // Asks where to save, offering `suggested_name` in the current folder. `done`
+  // Asks where to save, offering `suggested_name`. `done`
   // runs exactly once, on the main thread, possibly after ask returns.
   virtual void ask(std::string_view suggested_name, Chosen done) = 0;
 };
+
+// Where a save dialog starts: the folder of the last file saved while it still
+// is one, else the home folder (never the process's working directory).
+[[nodiscard]] std::filesystem::path save_start_folder(const std::optional<std::filesystem::path>& last_saved,
+                                                      const std::filesystem::path& home);
 
 // Writes `content` to a temporary file beside `path` and renames it over
 // `path`: a reader (or a crash mid-write) never sees half a file, and an

@@ -30,6 +30,19 @@ class MemoryClipboard final : public ClipboardService {
   }
 };
 
+// Our window and the application a paste from it lands in.
+class PasteTarget final : public WindowService {
+ public:
+  std::optional<std::string> target;
+  void show() override {}
+  void hide() override {}
+  void set_focus() override {}
+  void center() override {}
+  bool is_visible() const override { return true; }
+  void set_close_hides(bool) override {}
+  std::optional<std::string> paste_target() const override { return target; }
+};
+
 class OneGrab final : public ShortcutService {
  public:
   std::function<void()> pressed;
@@ -84,12 +97,14 @@ class DesktopServices : public ::testing::Test {
   }
 
   MemoryClipboard clipboard_;
+  PasteTarget window_;
   OneGrab grab_;
   Switch autostart_;
   Lock lock_;
   Events events_;
   commands::CommandTable commands_;
-  ServiceTable services_ = make_service_table({.clipboard = &clipboard_,
+  ServiceTable services_ = make_service_table({.window = &window_,
+                                               .clipboard = &clipboard_,
                                                .shortcuts = &grab_,
                                                .autostart = &autostart_,
                                                .session_lock = &lock_,
@@ -108,20 +123,95 @@ TEST_F(DesktopServices, ClipboardTextRoundTrip) {
          "Invalid argument text for command shell:clipboard.writeText: missing required key text");
 }
 
+ClipboardText copied(std::string text, std::optional<std::string> owner = std::nullopt, bool own = false) {
+  ClipboardText read;
+  read.text = std::move(text);
+  read.owner_app = std::move(owner);
+  read.own = own;
+  return read;
+}
+
+ClipboardText refused(ClipboardRefusal why, std::uint64_t size) {
+  ClipboardText read;
+  read.refused = why;
+  read.size = size;
+  return read;
+}
+
 TEST_F(DesktopServices, ClipboardChangesReachThePageAsRead) {
   expect(call(R"({"cmd":"shell:clipboard.watching"})"), true, "true");
   ASSERT_TRUE(clipboard_.changed);
-  // A concealed text never leaves the shell; a clipboard without text is an empty detail.
-  clipboard_.changed(ClipboardText{"first", false});
-  clipboard_.changed(ClipboardText{"hunter2", true});
-  clipboard_.changed(fail(std::string(kNoClipboardText)));
-  clipboard_.changed(ClipboardText{"second", false});
-  EXPECT_EQ(events_.seen, (std::vector<std::string>{
-                              R"(clipboard-changed {"text":"first"})",
-                              R"(clipboard-changed {"concealed":true})",
-                              R"(clipboard-changed {})",
-                              R"(clipboard-changed {"text":"second"})",
-                          }));
+  ClipboardText concealed = copied("hunter2", "KeePassXC");
+  concealed.concealed = true;
+  struct Case {
+    Result<ClipboardText> read;
+    std::optional<std::string> paste_target;
+    std::string detail;
+  };
+  const Case cases[] = {
+      // The owner names the source, cleaned as application names are.
+      {copied("first", " Gedit\n"), "XTerm", R"({"text":"first","source":"Gedit"})"},
+      // An owner without a name: the window the user copied in.
+      {copied("second"), "XTerm", R"({"text":"second","source":"XTerm"})"},
+      {copied("third", " "), std::nullopt, R"({"text":"third"})"},
+      // The app's own text has no source, whatever is in front.
+      {copied("ours", "Quillory", true), "XTerm", R"({"text":"ours"})"},
+      // A concealed text never leaves the shell; a clipboard without text is an empty detail.
+      {concealed, "XTerm", R"({"concealed":true})"},
+      {fail(std::string(kNoClipboardText)), "XTerm", R"({})"},
+      {refused(ClipboardRefusal::TooLarge, 52428800), "XTerm",
+       R"({"refused":"too-large","size":52428800,"limit":10485760})"},
+      {refused(ClipboardRefusal::NulBytes, 3), "XTerm", R"({"refused":"nul"})"},
+  };
+  for (const Case& c : cases) {
+    events_.seen.clear();
+    window_.target = c.paste_target;
+    clipboard_.changed(c.read);
+    EXPECT_EQ(events_.seen, std::vector<std::string>{"clipboard-changed " + c.detail});
+  }
+}
+
+TEST_F(DesktopServices, ThePageSetsTheClipboardsSizeLimit) {
+  EXPECT_EQ(clipboard_.size_limit(), 10u * 1024 * 1024);
+  expect(call(R"({"cmd":"shell:clipboard.setLimit","args":{"megabytes":50}})"), true, "null");
+  EXPECT_EQ(clipboard_.size_limit(), 50u * 1024 * 1024);
+  for (std::string_view bad : {"0", "101", "-1", "0.5"}) {
+    expect(call(R"({"cmd":"shell:clipboard.setLimit","args":{"megabytes":)" + std::string(bad) + "}}"), false,
+           "The clipboard's size limit must be from 1 to 100 MB");
+  }
+  expect(call(R"({"cmd":"shell:clipboard.setLimit","args":{"megabytes":"5"}})"), false,
+         "Invalid argument megabytes for command shell:clipboard.setLimit: expected a number");
+  EXPECT_EQ(clipboard_.size_limit(), 50u * 1024 * 1024);
+}
+
+TEST(ClipboardText, IsCheckedBeforeThePageGetsIt) {
+  struct Case {
+    std::string bytes;
+    std::size_t limit;
+    std::optional<ClipboardRefusal> refused;
+    std::string text;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"plain", 5, std::nullopt, "plain"},
+      {"plain!", 5, ClipboardRefusal::TooLarge, ""},
+      // One trailing NUL is a terminator some owners add; any other NUL refuses the text.
+      {"ends\0"s, 10, std::nullopt, "ends"},
+      {"a\0b"s, 10, ClipboardRefusal::NulBytes, ""},
+      {"two\0\0"s, 10, ClipboardRefusal::NulBytes, ""},
+      {"\0"s, 10, std::nullopt, ""},
+      // Ill-formed UTF-8 is shown as U+FFFD, never passed on raw.
+      {"\xff\xfe", 10, std::nullopt, "\uFFFD\uFFFD"},
+      {"caf\xc3\xa9", 10, std::nullopt, "caf\xc3\xa9"},
+  };
+  for (const Case& c : cases) {
+    ClipboardText checked = checked_clipboard_text(c.bytes, c.limit);
+    EXPECT_EQ(checked.refused, c.refused) << c.bytes;
+    EXPECT_EQ(checked.text, c.text) << c.bytes;
+    if (c.refused == ClipboardRefusal::TooLarge) {
+      EXPECT_EQ(checked.size, c.bytes.size());
+    }
+  }
 }
 
 TEST_F(DesktopServices, TheSessionLockIsFollowedFromThePagesFirstAsk) {

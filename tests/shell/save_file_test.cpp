@@ -47,6 +47,24 @@ std::string read(const fs::path& path) {
   return text.str();
 }
 
+TEST(SaveStartFolder, TheLastFileSavedsFolderWhileItExistsElseHome) {
+  TempFolder saved;
+  const fs::path home = "/home/someone";
+  struct Case {
+    std::optional<fs::path> last;
+    fs::path start;
+  };
+  const Case cases[] = {
+      {std::nullopt, home},
+      {saved.path() / "backup.json", saved.path()},
+      {saved.path() / "gone" / "backup.json", home},  // the folder was removed since
+      {fs::path("backup.json"), home},                // no folder at all: never the working directory
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(save_start_folder(c.last, home), c.start) << (c.last ? c.last->string() : "none");
+  }
+}
+
 TEST(WriteFileAtomically, WritesNewAndReplacesOldFilesLeavingNothingBeside) {
   TempFolder folder;
   const fs::path file = folder.path() / "backup.json";

@@ -63,8 +63,12 @@ describe("a secret in every view", () => {
         await h.user.click(screen.getByTestId("devtools-tab-string"));
         await h.user.click(screen.getByTestId("devtools-tool-trim-lines"));
         await h.tick(0);
+        // No tool runs on the mask, nor on the secret unrevealed.
+        expect(screen.getByTestId("devtools-result-error")).toHaveTextContent(
+          "Reveal the secret first",
+        );
       },
-      "devtools-result-text",
+      "tool-drawer",
     ],
     [
       "the comparison view",
@@ -77,6 +81,7 @@ describe("a secret in every view", () => {
           const select = screen.getByTestId(side);
           await h.user.selectOptions(select, within(select).getAllByRole("option")[index]);
         }
+        await h.tick(0); // the diff's answer
       },
       "diff-lines",
     ],

@@ -29,6 +29,7 @@ enum class Lane { Default, Probe };
 enum class ArgKind {
   String,
   Boolean,
+  Number,
   SearchEntries,  // array of {"id", "preview", "content_type"} strings
 };
 
@@ -45,6 +46,7 @@ class Args {
   const std::string& string(std::string_view key) const;
   const json::Array& array(std::string_view key) const;
   bool boolean(std::string_view key) const;
+  double number(std::string_view key) const;
 
  private:
   const json::Value& at(std::string_view key) const;

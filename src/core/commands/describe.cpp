@@ -15,6 +15,7 @@ json::Object schema_of(ArgKind kind) {
   switch (kind) {
     case ArgKind::String: return {{"type", "string"}};
     case ArgKind::Boolean: return {{"type", "boolean"}};
+    case ArgKind::Number: return {{"type", "number"}};
     case ArgKind::SearchEntries: {
       json::Object entry{
           {"type", "object"},

@@ -20,6 +20,7 @@ bool has_kind(const json::Value& value, ArgKind kind) {
   switch (kind) {
     case ArgKind::String: return value.is_string();
     case ArgKind::Boolean: return value.is_bool();
+    case ArgKind::Number: return value.is_number();
     case ArgKind::SearchEntries: return value.is_array() && std::ranges::all_of(value.as_array(), is_search_entry);
   }
   return false;
@@ -29,6 +30,7 @@ std::string_view describe(ArgKind kind) {
   switch (kind) {
     case ArgKind::String: return "a string";
     case ArgKind::Boolean: return "a boolean";
+    case ArgKind::Number: return "a number";
     case ArgKind::SearchEntries: return "an array of {\"id\", \"preview\", \"content_type\"} string records";
   }
   return "";
@@ -47,6 +49,7 @@ const json::Value& Args::at(std::string_view key) const {
 const std::string& Args::string(std::string_view key) const { return at(key).as_string(); }
 const json::Array& Args::array(std::string_view key) const { return at(key).as_array(); }
 bool Args::boolean(std::string_view key) const { return at(key).as_bool(); }
+double Args::number(std::string_view key) const { return at(key).to_double(); }
 
 // A name of any length may arrive (a page can send 100 MB): only its start is echoed.
 std::string not_found_message(std::string_view name) { return "Command " + text::echo(name) + " not found"; }

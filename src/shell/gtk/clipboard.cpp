@@ -1,95 +1,65 @@
 #include "shell/gtk/clipboard.h"
 
-#include <memory>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
+#include <optional>
 #include <string>
+
+#include "shell/gtk/frontmost_app.h"
 
 namespace quillory::shell::gtk {
 namespace {
 
-// One read in flight: targets first (for the hint), then the hint's data,
-// then the text. GTK keeps the clipboard alive for its callbacks.
-struct Read {
-  GtkClipboard* clipboard;
-  ClipboardService::ReadDone done;
-  bool concealed = false;
-};
-
-void on_text(GtkClipboard*, const gchar* text, gpointer data) {
-  std::unique_ptr<Read> read(static_cast<Read*>(data));
-  if (text == nullptr) return read->done(fail(std::string(kNoClipboardText)));
-  read->done(ClipboardText{text, read->concealed});
+// The window named in `window`'s WM_CLIENT_LEADER (ICCCM 5.1), which carries
+// the application's WM_CLASS when the window itself (GTK's clipboard owner,
+// say) does not.
+std::optional<Window> client_leader(Display* display, Window window) {
+  std::optional<unsigned long> leader = read_cardinal(display, window, "WM_CLIENT_LEADER", XA_WINDOW);
+  if (!leader || *leader == None || *leader == window) return std::nullopt;
+  return leader;
 }
 
-void request_text(std::unique_ptr<Read> read) {
-  GtkClipboard* clipboard = read->clipboard;
-  gtk_clipboard_request_text(clipboard, on_text, read.release());
-}
-
-void on_hint(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
-  std::unique_ptr<Read> read(static_cast<Read*>(data));
-  if (selection != nullptr) {
-    gint length = 0;
-    const guchar* bytes = gtk_selection_data_get_data_with_length(selection, &length);
-    if (bytes != nullptr && length >= 0) {
-      std::string_view hint(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-      // Some owners end the data with a NUL or a line break.
-      while (!hint.empty() && (hint.back() == '\0' || hint.back() == '\n')) hint.remove_suffix(1);
-      read->concealed = hint == "secret";
-    }
+// Errors on this connection (a window gone meanwhile) are ignored by GDK's
+// handler, which only acts on its own displays; each call checks its result.
+// The owner's class, else its leader's (class, else process), else the owner's process.
+std::optional<std::string> owner_name(Display* display, unsigned long owner) {
+  XClassHint hint{nullptr, nullptr};
+  if (XGetClassHint(display, owner, &hint) != 0) {
+    std::string app_class = hint.res_class != nullptr ? hint.res_class : "";
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+    if (!app_class.empty()) return app_class;
   }
-  request_text(std::move(read));
-}
-
-void on_targets(GtkClipboard* clipboard, GdkAtom* targets, gint count, gpointer data) {
-  std::unique_ptr<Read> read(static_cast<Read*>(data));
-  GdkAtom hint = gdk_atom_intern_static_string(kPasswordHintTarget);
-  for (gint i = 0; targets != nullptr && i < count; ++i) {
-    if (targets[i] == hint) {
-      gtk_clipboard_request_contents(clipboard, hint, on_hint, read.release());
-      return;
-    }
+  if (std::optional<Window> leader = client_leader(display, owner)) {
+    if (std::optional<std::string> name = x11_app_of(display, *leader)) return name;
   }
-  request_text(std::move(read));
+  return x11_app_of(display, owner);
 }
 
 }  // namespace
 
-void GtkClipboardService::read_text(ReadDone done) {
-  auto* read = new Read{clipboard_, std::move(done)};
-  gtk_clipboard_request_targets(clipboard_, on_targets, read);
+GtkClipboardService::GtkClipboardService() : clipboard_(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)) {
+  GdkDisplay* display = gtk_clipboard_get_display(clipboard_);
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return;
+  selection_ = X11Selection::open(DisplayString(GDK_DISPLAY_XDISPLAY(display)),
+                                  {.name = owner_name, .is_ours = [display](unsigned long window) {
+                                     GdkWindow* ours = gdk_x11_window_lookup_for_display(display, window);
+                                     return ours != nullptr && gdk_window_get_window_type(ours) != GDK_WINDOW_FOREIGN;
+                                   }});
 }
 
-GtkClipboardService::~GtkClipboardService() {
-  if (changed_) g_signal_handlers_disconnect_by_data(clipboard_, this);
+GtkClipboardService::~GtkClipboardService() = default;
+
+void GtkClipboardService::read_text(ReadDone done) {
+  if (!selection_) return done(fail(std::string(kNoClipboardText)));
+  selection_->read(size_limit(), std::move(done));
 }
 
 bool GtkClipboardService::watch(Changed changed) {
-  GdkDisplay* display = gtk_clipboard_get_display(clipboard_);
-  if (display == nullptr || !gdk_display_request_selection_notification(display, GDK_SELECTION_CLIPBOARD)) return false;
-  changed_ = std::move(changed);
-  g_signal_connect(clipboard_, "owner-change", G_CALLBACK(on_owner_change), this);
-  return true;
-}
-
-void GtkClipboardService::on_owner_change(GtkClipboard*, GdkEvent*, gpointer self) {
-  auto* service = static_cast<GtkClipboardService*>(self);
-  // One read at a time keeps the reads in the order of the changes; changes
-  // that come while one is read are covered by one more read of the newest owner.
-  if (service->reading_) {
-    service->changed_again_ = true;
-    return;
-  }
-  service->read_change();
-}
-
-void GtkClipboardService::read_change() {
-  reading_ = true;
-  changed_again_ = false;
-  read_text([this](Result<ClipboardText> read) {
-    reading_ = false;
-    changed_(std::move(read));
-    if (changed_again_) read_change();
-  });
+  return selection_ && selection_->watch([this] { return size_limit(); }, std::move(changed));
 }
 
 Result<void> GtkClipboardService::write_text(std::string_view text) {

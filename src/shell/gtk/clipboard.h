@@ -1,36 +1,36 @@
-// The CLIPBOARD selection through GTK, with the concealment hint that KDE's
-// and KeePassXC's password tools offer (target x-kde-passwordManagerHint
-// holding "secret").
+// The CLIPBOARD selection: written through GTK, read and watched over a
+// private X connection (X11Selection), so that each read belongs to the owner
+// that announced it and ends within its time and size bounds. A read also
+// carries the concealment hint that KDE's and KeePassXC's password tools offer
+// (target x-kde-passwordManagerHint holding "secret") and who owns the
+// clipboard: the owner window's WM_CLASS, else its client leader's, else the
+// process behind _NET_WM_PID; a window of this process means the app's own text.
 #pragma once
 
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include "shell/clipboard.h"
+#include "shell/gtk/x11_selection.h"
 
 namespace quillory::shell::gtk {
 
-inline constexpr const char* kPasswordHintTarget = "x-kde-passwordManagerHint";
-
 class GtkClipboardService final : public ClipboardService {
  public:
-  GtkClipboardService() : clipboard_(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)) {}
+  GtkClipboardService();
   ~GtkClipboardService() override;
   GtkClipboardService(const GtkClipboardService&) = delete;
   GtkClipboardService& operator=(const GtkClipboardService&) = delete;
 
   void read_text(ReadDone done) override;
   [[nodiscard]] Result<void> write_text(std::string_view text) override;
-  // GTK's owner-change, which X11 backs with XFixes selection notification.
+  // XFixes selection notification on the private connection.
   bool watch(Changed changed) override;
 
  private:
-  static void on_owner_change(GtkClipboard*, GdkEvent*, gpointer self);
-  void read_change();
-
   GtkClipboard* clipboard_;
-  Changed changed_;
-  bool reading_ = false;
-  bool changed_again_ = false;
+  std::unique_ptr<X11Selection> selection_;  // null off X11
 };
 
 }  // namespace quillory::shell::gtk

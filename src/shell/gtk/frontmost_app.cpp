@@ -21,7 +21,8 @@ struct XFreeDeleter {
 };
 using XData = std::unique_ptr<unsigned char, XFreeDeleter>;
 
-// One 32-bit item of `property` on `window` (Xlib hands format-32 items over as longs).
+}  // namespace
+
 std::optional<unsigned long> read_cardinal(Display* display, Window window, const char* property, Atom type) {
   Atom atom = XInternAtom(display, property, True);
   if (atom == None) return std::nullopt;
@@ -39,6 +40,8 @@ std::optional<unsigned long> read_cardinal(Display* display, Window window, cons
   return value;
 }
 
+namespace {
+
 std::optional<std::string> process_name(unsigned long pid) {
   if (pid == 0) return std::nullopt;
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
@@ -54,9 +57,9 @@ std::optional<unsigned long> active_window(Display* display) {
   return active;
 }
 
-// The class part of WM_CLASS, else the process name behind _NET_WM_PID. Runs
-// inside the caller's X error trap: the window may be gone.
-std::optional<std::string> app_of(Display* display, Window window) {
+}  // namespace
+
+std::optional<std::string> x11_app_of(Display* display, unsigned long window) {
   XWindowAttributes attributes;
   if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
 
@@ -72,11 +75,13 @@ std::optional<std::string> app_of(Display* display, Window window) {
   return pid ? process_name(*pid) : std::nullopt;
 }
 
+namespace {
+
 // Every call here runs inside the caller's X error trap: the active window
 // may have been destroyed since the window manager named it.
 std::optional<std::string> query(Display* display) {
   std::optional<unsigned long> active = active_window(display);
-  return active ? app_of(display, *active) : std::nullopt;
+  return active ? x11_app_of(display, *active) : std::nullopt;
 }
 
 GdkDisplay* x11_display() {
@@ -170,7 +175,7 @@ std::optional<std::string> PasteTargetWatch::app() const {
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
   gdk_x11_display_error_trap_push(display);
   unsigned long window = chosen_window(xdisplay);
-  std::optional<std::string> name = window != 0 ? app_of(xdisplay, window) : std::nullopt;
+  std::optional<std::string> name = window != 0 ? x11_app_of(xdisplay, window) : std::nullopt;
   gdk_x11_display_error_trap_pop_ignored(display);
   return name;
 }
@@ -198,7 +203,7 @@ std::optional<PasteTargetWatch::Target> PasteTargetWatch::target() const {
       if (hint.res_name != nullptr) XFree(hint.res_name);
       if (hint.res_class != nullptr) XFree(hint.res_class);
     }
-    found->app = app_of(xdisplay, window);
+    found->app = x11_app_of(xdisplay, window);
   }
   gdk_x11_display_error_trap_pop_ignored(display);
   return found;

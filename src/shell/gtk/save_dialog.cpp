@@ -48,12 +48,18 @@ void GtkSaveDialog::ask(std::string_view suggested_name, Chosen done) {
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   gtk_file_chooser_set_current_name(chooser, std::string(suggested_name).c_str());
+  const std::filesystem::path folder = save_start_folder(last_saved_, g_get_home_dir());
+  gtk_file_chooser_set_current_folder(chooser, folder.c_str());
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
   // The main window stays above others; so must the dialog it opened.
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
 
-  auto* pending = new Pending{std::move(done)};
+  // The dialog may outlive this call, never this object (it goes with the window).
+  auto* pending = new Pending{[this, done = std::move(done)](std::optional<std::filesystem::path> chosen) {
+    if (chosen) last_saved_ = *chosen;
+    done(std::move(chosen));
+  }};
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), pending);
   g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), pending);
   gtk_window_present(GTK_WINDOW(dialog));

@@ -3,6 +3,9 @@
 
 #include <gtk/gtk.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "shell/save_file.h"
 
 namespace quillory::shell::gtk {
@@ -14,6 +17,8 @@ class GtkSaveDialog final : public SaveDialog {
 
  private:
   GtkWindow* parent_;
+  // The last file saved: the next dialog opens in its folder.
+  std::optional<std::filesystem::path> last_saved_;
 };
 
 }  // namespace quillory::shell::gtk

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <string_view>
 
-#include "core/text/utf8.h"
-
 namespace quillory::shell::wayland {
 namespace {
 
@@ -24,10 +22,10 @@ struct Transfer {
   Connection::WatchId watch = 0;
   Connection::WatchId timer = 0;
   std::shared_ptr<Offer> offer;  // kept alive until the owner is done writing
-  std::function<void(Result<std::string>)> done;
+  std::function<void(Result<Received>)> done;
 };
 
-void finish(Connection& connection, const std::shared_ptr<Transfer>& transfer, Result<std::string> result) {
+void finish(Connection& connection, const std::shared_ptr<Transfer>& transfer, Result<Received> result) {
   connection.unwatch(transfer->watch);
   connection.cancel(transfer->timer);
   if (transfer->fd >= 0) close(transfer->fd);
@@ -36,12 +34,10 @@ void finish(Connection& connection, const std::shared_ptr<Transfer>& transfer, R
   if (done) done(std::move(result));
 }
 
-std::string megabytes(std::size_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
-
 }  // namespace
 
 void receive(Connection& connection, const std::shared_ptr<Offer>& offer, const char* mime, std::size_t limit,
-             std::function<void(Result<std::string>)> done) {
+             std::function<void(Result<Received>)> done) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
     done(fail(std::string("Cannot read the clipboard: no pipe")));
@@ -59,21 +55,20 @@ void receive(Connection& connection, const std::shared_ptr<Offer>& offer, const 
     for (;;) {
       const ssize_t got = read(transfer->fd, buffer, sizeof buffer);
       if (got > 0) {
-        if (transfer->data.size() + static_cast<std::size_t>(got) > transfer->limit) {
-          return finish(connection, transfer,
-                        fail("The clipboard text is larger than " + megabytes(transfer->limit) + " and was not read"));
-        }
+        const std::size_t seen = transfer->data.size() + static_cast<std::size_t>(got);
+        // Past the limit the rest is never read: the owner sees its pipe closed.
+        if (seen > transfer->limit) return finish(connection, transfer, Received{{}, true, seen});
         transfer->data.append(buffer, static_cast<std::size_t>(got));
         continue;
       }
-      if (got == 0) return finish(connection, transfer, std::move(transfer->data));
+      if (got == 0) return finish(connection, transfer, Received{std::move(transfer->data)});
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;  // more to come
       return finish(connection, transfer, fail(std::string("Cannot read the clipboard")));
     }
   });
   transfer->timer = connection.at(std::chrono::steady_clock::now() + kTransferTimeLimit, [&connection, transfer] {
-    finish(connection, transfer, fail(std::string("The clipboard's owner did not hand over its text in time")));
+    finish(connection, transfer, fail(std::string(kClipboardTimedOut)));
   });
 }
 
@@ -90,21 +85,34 @@ void read_offer(Connection& connection, const std::shared_ptr<Offer>& offer, std
   }
   if (text_mime == nullptr) return done(fail(std::string(kNoClipboardText)));
 
-  auto read_text = [&connection, offer, text_mime, limit, done] {
-    receive(connection, offer, text_mime, limit, [done](Result<std::string> bytes) {
-      if (!bytes) return done(fail(std::move(bytes.error())));
-      if (bytes->empty()) return done(fail(std::string(kNoClipboardText)));
-      std::string text = text::is_valid_utf8(*bytes) ? std::move(*bytes) : text::to_valid_utf8(*bytes);
-      done(ClipboardText{std::move(text), false});
+  const bool own = offer->offers(kOwnSourceMime);
+  auto read_text = [&connection, offer, text_mime, limit, own, done] {
+    receive(connection, offer, text_mime, limit, [limit, own, done](Result<Received> received) {
+      if (!received) return done(fail(std::move(received.error())));
+      ClipboardText text;
+      if (received->over_limit) {
+        text.refused = ClipboardRefusal::TooLarge;
+        text.size = received->seen;
+      } else if (received->bytes.empty()) {
+        return done(fail(std::string(kNoClipboardText)));
+      } else {
+        text = checked_clipboard_text(std::move(received->bytes), limit);
+      }
+      text.own = own;
+      done(std::move(text));
     });
   };
   if (!offer->offers(kPasswordHintMime)) return read_text();
   // A password manager's copy: the hint is read first, and a secret's text never is.
-  receive(connection, offer, kPasswordHintMime, kHintLimit, [read_text, done](Result<std::string> hint) {
-    if (hint) {
-      std::string_view word(*hint);
+  receive(connection, offer, kPasswordHintMime, kHintLimit, [read_text, done](Result<Received> hint) {
+    if (hint && !hint->over_limit) {
+      std::string_view word(hint->bytes);
       while (!word.empty() && (word.back() == '\0' || word.back() == '\n')) word.remove_suffix(1);
-      if (word == "secret") return done(ClipboardText{"", true});
+      if (word == "secret") {
+        ClipboardText concealed;
+        concealed.concealed = true;
+        return done(std::move(concealed));
+      }
     }
     read_text();
   });

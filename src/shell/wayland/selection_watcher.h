@@ -21,16 +21,26 @@ namespace quillory::shell::wayland {
 // Preferred first: GTK, Qt and wl-copy all offer the first.
 inline constexpr const char* kTextMimeTypes[] = {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain"};
 inline constexpr const char* kPasswordHintMime = "x-kde-passwordManagerHint";
-inline constexpr auto kTransferTimeLimit = std::chrono::seconds(2);
-inline constexpr std::size_t kDefaultSizeLimit = std::size_t{10} * 1024 * 1024;
+// Offered by our own sources only: a selection that carries it was written by the app.
+inline constexpr const char* kOwnSourceMime = "application/x-quillory-source";
+inline constexpr auto kTransferTimeLimit = kClipboardReadTimeout;
 
-// Reads what `offer` holds as `mime` into a string; at most `limit` bytes
-// (more fails), within kTransferTimeLimit. Loop thread; `done` runs there.
+// What a transfer brought: the bytes, or with `over_limit` the count read
+// when it passed `limit` and stopped.
+struct Received {
+  std::string bytes;
+  bool over_limit = false;
+  std::size_t seen = 0;
+};
+
+// Reads what `offer` holds as `mime`; stops after `limit` bytes, and after
+// kTransferTimeLimit (then fails with kClipboardTimedOut). Loop thread; `done`
+// runs there.
 void receive(Connection& connection, const std::shared_ptr<Offer>& offer, const char* mime, std::size_t limit,
-             std::function<void(Result<std::string>)> done);
+             std::function<void(Result<Received>)> done);
 
-// The text of an offer as the page sees it: the text, concealed, or a failure
-// (no text, too large, too slow).
+// The text of an offer as the page sees it (checked_clipboard_text: refused
+// over the limit or with NUL bytes), concealed, or a failure (no text, too slow).
 void read_offer(Connection& connection, const std::shared_ptr<Offer>& offer, std::size_t limit,
                 std::function<void(Result<ClipboardText>)> done);
 
@@ -58,7 +68,7 @@ class SelectionWatcher {
   std::shared_ptr<Offer> current_;
   std::deque<Job> jobs_;
   bool reading_ = false;
-  std::size_t limit_ = kDefaultSizeLimit;
+  std::size_t limit_ = kDefaultClipboardLimit;
 };
 
 }  // namespace quillory::shell::wayland

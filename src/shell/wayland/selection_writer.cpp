@@ -35,6 +35,7 @@ void SelectionWriter::set_text(std::string text) {
   std::vector<std::string> mime_types(std::begin(kTextMimeTypes), std::end(kTextMimeTypes));
   mime_types.emplace_back("TEXT");
   mime_types.emplace_back("STRING");
+  mime_types.emplace_back(kOwnSourceMime);
   const DataControl::SourceId previous = source_;
   source_ = control_->set_selection(mime_types);
   if (previous != 0) control_->destroy_source(previous);

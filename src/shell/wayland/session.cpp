@@ -194,6 +194,8 @@ bool WaylandClipboard::watch(Changed changed) {
   SelectionWatcher* watcher = state.watcher.get();
   state.connection->post([watcher, mailbox, changed = std::move(changed)]() mutable {
     watcher->set_changed([mailbox, changed](Result<ClipboardText> read) {
+      // As on X11, a watched read that timed out is dropped without a word.
+      if (!read && read.error() == kClipboardTimedOut) return;
       mailbox->post([changed, read = std::move(read)]() mutable { changed(std::move(read)); });
     });
     // What the clipboard holds now counts as the first change.
@@ -205,6 +207,7 @@ bool WaylandClipboard::watch(Changed changed) {
 }
 
 void WaylandClipboard::set_size_limit(std::size_t bytes) {
+  ClipboardService::set_size_limit(bytes);
   Session::State& state = *session_.state_;
   SelectionWatcher* watcher = state.watcher.get();
   state.connection->post([watcher, bytes] { watcher->set_size_limit(bytes); });

@@ -26,8 +26,7 @@ class WaylandClipboard final : public ClipboardService {
   void read_text(ReadDone done) override;
   [[nodiscard]] Result<void> write_text(std::string_view text) override;
   bool watch(Changed changed) override;
-  // The largest text taken from the clipboard, in bytes.
-  void set_size_limit(std::size_t bytes);
+  void set_size_limit(std::size_t bytes) override;
 
  private:
   Session& session_;

@@ -75,6 +75,9 @@ function PanelHeader({ subtitle }: { subtitle: string }) {
 }
 
 /** The drawer's AI tab: writing and analysis actions and translation for the selected entry. */
+/** The input strip shows three lines at most: this many characters fill them. */
+const INPUT_SHOWN_CHARS = 1000;
+
 export function EnhancedAI({ content, rawContent, concealed = false, onResult }: EnhancedAIProps) {
   const ai = useAI();
   const [category, setCategory] = useState<AICategory>("transform");
@@ -273,7 +276,10 @@ export function EnhancedAI({ content, rawContent, concealed = false, onResult }:
         {!processing && result === "" && error === "" && content !== "" && (
           <div data-testid="ai-input" className="rounded-lg bg-muted p-2">
             <div className="text-[11px] font-medium text-muted-foreground">Input:</div>
-            <div className="line-clamp-3 font-mono text-xs break-all">{content}</div>
+            {/* Three lines show; laying out the rest of a large entry would hold the window. */}
+            <div className="line-clamp-3 font-mono text-xs break-all">
+              {content.slice(0, INPUT_SHOWN_CHARS)}
+            </div>
           </div>
         )}
       </div>

@@ -1,8 +1,8 @@
-import { describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi, type Mock } from "vitest";
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { ExportImport } from "./ExportImport";
-import { panelEntry, type ImportItem } from "../stores/entries";
+import { panelEntry, type ImportItem, type ImportRoutine } from "../stores/entries";
 import { makeEntry } from "../test/entries";
 import { fakeNative } from "../test/fakeNative";
 import { STATUS_MS } from "./status";
@@ -21,11 +21,23 @@ const ENTRIES = [
   makeEntry("p", { content: 'say "hi",\nthen go', isFavorite: true }),
 ].map(panelEntry);
 
-function setup(entries = ENTRIES, onImport = vi.fn(async (_items: readonly ImportItem[]) => {})) {
+function setup(
+  entries = ENTRIES,
+  onImport: Mock<ImportRoutine> = vi.fn<ImportRoutine>(async () => {}),
+  limit = 500,
+) {
   const native = fakeNative({ "shell:file.save": (args) => `/tmp/${String(args.suggestedName)}` });
   const clearAll = vi.fn();
   const user = userEvent.setup();
-  render(<ExportImport entries={entries} onImport={onImport} clearAll={clearAll} now={NOW} />);
+  render(
+    <ExportImport
+      entries={entries}
+      onImport={onImport}
+      clearAll={clearAll}
+      limit={limit}
+      now={NOW}
+    />,
+  );
   return { native, clearAll, onImport, user };
 }
 
@@ -106,7 +118,7 @@ describe("import", () => {
     fireEvent.drop(screen.getByTestId("import-area"), {
       dataTransfer: { files: [file("b.json", '[{"content":"dropped"}]')] },
     });
-    await waitFor(() => expect(status()).toHaveTextContent("Imported 1 item"));
+    await waitFor(() => expect(status()).toHaveTextContent(/^Imported 1 item$/));
     expect(onImport.mock.calls[0][0][0].content).toBe("dropped");
   });
 
@@ -135,6 +147,75 @@ describe("import", () => {
     await act(async () => fail("Command detect_content not found"));
     await waitFor(() => expect(status()).toHaveTextContent("Command detect_content not found"));
     expect(screen.getByTestId("import-area")).toBeEnabled();
+  });
+});
+
+describe("a large import", () => {
+  const file = (name: string, text: string) => new File([text], name);
+
+  it("says exactly what it kept: duplicates, and what the limit left out", async () => {
+    const onImport = vi.fn(async (_items: readonly ImportItem[]) => {});
+    const { user } = setup(ENTRIES, onImport, 3);
+    // Three new texts newer than the history, the history's own text, and one very old.
+    const items = [
+      { content: "n1", createdAt: "2024-06-03T00:00:00Z" },
+      { content: "n2", createdAt: "2024-06-02T00:00:00Z" },
+      { content: 'say "hi",\nthen go', createdAt: "2024-06-01T00:00:00Z" },
+      { content: "n3", createdAt: "2024-06-01T00:00:00Z" },
+      { content: "ancient", createdAt: "1999-01-01T00:00:00Z" },
+    ];
+    await user.upload(
+      screen.getByTestId("import-input") as HTMLInputElement,
+      file("b.json", JSON.stringify(items)),
+    );
+    await waitFor(() =>
+      expect(status()).toHaveTextContent(
+        "Imported 3, skipped 1 duplicate, 1 older than the 3 kept, 2 older history items removed",
+      ),
+    );
+    expect(onImport.mock.calls[0][0].map((i) => i.content)).toEqual([
+      "n1",
+      "n2",
+      "n3",
+      'say "hi",\nthen go',
+    ]);
+  });
+
+  it("shows its progress after a moment and can be cancelled; nothing is added then", async () => {
+    let signal: AbortSignal | undefined;
+    const onImport = vi.fn<ImportRoutine>(
+      (_items, onProgress, s) =>
+        new Promise<void>((_, reject) => {
+          signal = s;
+          onProgress?.(0);
+          s?.addEventListener("abort", () => reject(s.reason));
+        }),
+    );
+    const { user } = setup(ENTRIES, onImport);
+    await user.upload(
+      screen.getByTestId("import-input") as HTMLInputElement,
+      file("b.json", '[{"content":"one"}]'),
+    );
+    await waitFor(() =>
+      expect(screen.getByTestId("import-progress")).toHaveTextContent("Checking 0 of 1 item..."),
+    );
+    await user.click(screen.getByTestId("import-cancel"));
+    await waitFor(() => expect(status()).toHaveTextContent("Import cancelled: nothing was added"));
+    expect(signal?.aborted).toBe(true);
+    expect(screen.queryByTestId("import-progress")).toBeNull();
+    expect(screen.getByTestId("import-area")).toBeEnabled();
+  });
+
+  it.each([
+    ["b.json", new Uint8Array([0x5b, 0x22, 0xe9, 0x22, 0x5d]), "The file is not UTF-8 text"],
+    ["b.csv", new TextEncoder().encode('content\r\n"x"\r\n'), "Imported 1 item"],
+  ])("reads %s by its bytes", async (name, bytes, message) => {
+    const { user } = setup();
+    await user.upload(
+      screen.getByTestId("import-input") as HTMLInputElement,
+      new File([bytes], name),
+    );
+    await waitFor(() => expect(status()).toHaveTextContent(message));
   });
 });
 

@@ -13,7 +13,8 @@ import {
 } from "lucide-react";
 import { files, reasonText } from "../lib/native";
 import { ToolHeader } from "../lib/controls/ToolHeader";
-import type { ImportItem, PanelEntry } from "../stores/entries";
+import { createWorkerRunner, Superseded, type WorkerRunner } from "../lib/workerRunner";
+import type { ImportRoutine, PanelEntry } from "../stores/entries";
 import {
   exportFileName,
   exportOptions,
@@ -21,13 +22,41 @@ import {
   selectForExport,
   type ExportFormat,
 } from "./exportFormats";
-import { IMPORT_ACCEPT, parseImportFile } from "./importFormats";
-import { exportedText, importedText, STATUS_MS } from "./status";
+import { IMPORT_ACCEPT } from "./importFormats";
+import {
+  MAX_IMPORT_BYTES,
+  readBackupJob,
+  tooLargeText,
+  type BackupPlan,
+  type ReadBackupJob,
+} from "./readBackup";
+import {
+  exportedText,
+  IMPORT_CANCELLED,
+  importedText,
+  importProgressText,
+  STATUS_MS,
+} from "./status";
+
+/** An import still going after this long shows its progress and a way to cancel it. */
+export const PROGRESS_AFTER_MS = 300;
+
+// A large backup is read, parsed and merged in a worker: the window stays free.
+const createReader = (): WorkerRunner<ReadBackupJob> =>
+  createWorkerRunner<ReadBackupJob>(
+    () =>
+      typeof Worker === "undefined"
+        ? null
+        : new Worker(new URL("./import.worker.ts", import.meta.url), { type: "module" }),
+    readBackupJob,
+  );
 
 export interface ExportImportProps {
   entries: readonly PanelEntry[];
-  onImport: (items: readonly ImportItem[]) => Promise<void>;
+  onImport: ImportRoutine;
   clearAll: () => void;
+  /** The history's limit: an import keeps the newest this many. */
+  limit?: number;
   /** The clock; injectable for tests. */
   now?: () => Date;
 }
@@ -49,6 +78,7 @@ export function ExportImport({
   entries,
   onImport,
   clearAll,
+  limit = 500,
   now = () => new Date(),
 }: ExportImportProps) {
   const [status, setStatus] = useState<Status | null>(null);
@@ -56,10 +86,20 @@ export function ExportImport({
   const [confirming, setConfirming] = useState(false);
   const [includeSecrets, setIncludeSecrets] = useState(false);
   const [dragging, setDragging] = useState(false);
+  const [progress, setProgress] = useState<string | null>(null);
   const input = useRef<HTMLInputElement>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const reader = useRef<WorkerRunner<ReadBackupJob> | null>(null);
+  const running = useRef<AbortController | null>(null);
 
-  useEffect(() => () => clearTimeout(timer.current), []);
+  useEffect(
+    () => () => {
+      clearTimeout(timer.current);
+      running.current?.abort();
+      reader.current?.dispose();
+    },
+    [],
+  );
 
   const show = (next: Status | null, lasts?: number) => {
     clearTimeout(timer.current);
@@ -92,22 +132,63 @@ export function ExportImport({
   async function importFile(file: File) {
     show(null);
     setImporting(true);
+    const controller = new AbortController();
+    running.current = controller;
+    let stage = importProgressText(null);
+    let shown = false;
+    const report = (text: string) => {
+      stage = text;
+      if (shown) setProgress(text);
+    };
+    const slow = setTimeout(() => {
+      shown = true;
+      setProgress(stage);
+    }, PROGRESS_AFTER_MS);
     try {
-      const text = await file.text();
-      const items = parseImportFile(file.name, text, {
-        now: now(),
-        newId: () => crypto.randomUUID(),
-      });
-      await onImport(items);
-      show({ ok: true, text: importedText(items.length) });
+      if (file.size > MAX_IMPORT_BYTES) throw new Error(tooLargeText(file.size));
+      reader.current ??= createReader();
+      const plan = JSON.parse(
+        await reader.current.run({
+          file,
+          name: file.name,
+          history: entries.map((e) => ({
+            id: e.id,
+            content: e.rawContent,
+            createdAt: e.createdAt.getTime(),
+            accessCount: e.accessCount,
+          })),
+          limit,
+          now: now().getTime(),
+        }),
+      ) as BackupPlan;
+      controller.signal.throwIfAborted();
+      const of = plan.items.length;
+      report(importProgressText({ described: 0, of }));
+      await onImport(
+        plan.items,
+        (described) => report(importProgressText({ described, of })),
+        controller.signal,
+      );
+      show({ ok: true, text: importedText(plan) });
     } catch (reason) {
-      show({ ok: false, text: messageOf(reason) });
+      if (controller.signal.aborted || reason instanceof Superseded)
+        show({ ok: false, text: IMPORT_CANCELLED });
+      else show({ ok: false, text: messageOf(reason) });
     } finally {
+      clearTimeout(slow);
+      if (running.current === controller) running.current = null;
+      setProgress(null);
       setImporting(false);
       // The same file can be chosen again.
       if (input.current) input.current.value = "";
     }
   }
+
+  const cancelImport = () => {
+    running.current?.abort();
+    // Ends the worker's read; the next import starts a fresh one.
+    reader.current?.dispose();
+  };
 
   const onDrop = (event: DragEvent) => {
     event.preventDefault();
@@ -117,7 +198,7 @@ export function ExportImport({
   };
 
   return (
-    <div className="flex h-full flex-col overflow-y-auto" data-testid="backup-panel">
+    <div className="flex h-full flex-col" data-testid="backup-panel">
       <ToolHeader
         icon={Archive}
         accent="from-cyan-500 to-blue-600"
@@ -125,27 +206,7 @@ export function ExportImport({
         subtitle="Backup and restore your clipboard history"
       />
 
-      <div className="space-y-4 p-4">
-        {status && (
-          <div
-            role="status"
-            data-testid="backup-status"
-            data-ok={status.ok}
-            className={`flex items-center gap-2 rounded-lg p-2.5 text-sm ${
-              status.ok
-                ? "bg-green-500/10 text-green-700 dark:text-green-300"
-                : "bg-red-500/10 text-red-700 dark:text-red-300"
-            }`}
-          >
-            {status.ok ? (
-              <Check className="size-4 shrink-0" aria-hidden />
-            ) : (
-              <CircleAlert className="size-4 shrink-0" aria-hidden />
-            )}
-            <span className="break-words">{status.text}</span>
-          </div>
-        )}
-
+      <div className="min-h-0 flex-1 space-y-4 overflow-y-auto p-4">
         <section>
           <h4 className="mb-2 text-sm font-medium">Export ({countOf(entries.length, "item")})</h4>
           <div className="grid grid-cols-2 gap-2">
@@ -218,6 +279,23 @@ export function ExportImport({
               if (file) void importFile(file);
             }}
           />
+          {progress !== null && (
+            <div
+              role="status"
+              data-testid="import-progress"
+              className="mt-2 flex items-center justify-between gap-2 text-sm text-muted-foreground"
+            >
+              <span>{progress}</span>
+              <button
+                type="button"
+                data-testid="import-cancel"
+                onClick={cancelImport}
+                className="rounded-md border px-2 py-0.5 text-xs hover:bg-accent focus-visible:ring-2 focus-visible:ring-ring focus-visible:outline-none"
+              >
+                Cancel
+              </button>
+            </div>
+          )}
         </section>
 
         <section>
@@ -286,6 +364,26 @@ export function ExportImport({
           )}
         </section>
       </div>
+      {/* Below the scrolling part: the outcome stays in view wherever the panel is scrolled, covering nothing. */}
+      {status && (
+        <div
+          role="status"
+          data-testid="backup-status"
+          data-ok={status.ok}
+          className={`mx-4 mb-4 flex shrink-0 items-center gap-2 rounded-lg p-2.5 text-sm ${
+            status.ok
+              ? "bg-green-500/10 text-green-700 dark:text-green-300"
+              : "bg-red-500/10 text-red-700 dark:text-red-300"
+          }`}
+        >
+          {status.ok ? (
+            <Check className="size-4 shrink-0" aria-hidden />
+          ) : (
+            <CircleAlert className="size-4 shrink-0" aria-hidden />
+          )}
+          <span className="break-words">{status.text}</span>
+        </div>
+      )}
     </div>
   );
 }

@@ -15,6 +15,7 @@ import {
   parseImportFile,
   type ImportContext,
 } from "./importFormats";
+import { decodeBackup, MAX_IMPORT_BYTES, NOT_UTF8, readBackup, tooLargeText } from "./readBackup";
 import { panelEntry } from "../stores/entries";
 import { makeEntry } from "../test/entries";
 
@@ -184,13 +185,13 @@ describe("export then import", () => {
     );
   });
 
-  it("splits plain text at lines of three hyphens", () => {
+  it("splits plain text at lines of three hyphens, keeping each entry's white space", () => {
     const text = "  first \n---\nsecond\n---\n\n---\n" + "x".repeat(120) + "\n";
     const items = parseImportFile("b.txt", text, context());
     expect(items).toEqual([
       {
         id: "new-1",
-        content: "first",
+        content: "  first ",
         contentType: "text",
         preview: "  first ",
         createdAt: NOW,
@@ -199,7 +200,11 @@ describe("export then import", () => {
         isPinned: false,
       },
       expect.objectContaining({ id: "new-2", content: "second", preview: "second" }),
-      expect.objectContaining({ id: "new-3", content: "x".repeat(120), preview: "x".repeat(100) }),
+      expect.objectContaining({
+        id: "new-3",
+        content: "x".repeat(120) + "\n",
+        preview: "x".repeat(100),
+      }),
     ]);
   });
 
@@ -263,5 +268,105 @@ describe("export then import", () => {
       message = (e as Error).message;
     }
     expect(() => parseImportFile("b.json", "[1,", context())).toThrow(message);
+  });
+});
+
+describe("plain text round trip", () => {
+  const entry = (content: string): ExportEntry => ({ ...ENTRIES[0], content });
+
+  it.each([
+    ["the separator inside an entry", ["a\n---\nb", "c"]],
+    ["a separator line at either end", ["---\nstarts", "ends\n---", "---"]],
+    ["lines that already look escaped", ["\\---", "x\n\\\\---\ny"]],
+    ["white space around an entry", ["  padded  ", "\n\tindented\n", " "]],
+    ["line ends of every kind", ["crlf\r\n---\r\nmore", "cr\r---\rend"]],
+    ["hyphens that are no separator", ["----", "--- x", "a\n--\n"]],
+  ])("keeps %s", (_name, contents) => {
+    const items = parseImportFile("b.txt", toText(contents.map(entry)), context());
+    expect(items.map((i) => i.content)).toEqual(contents);
+  });
+
+  it("reads a file saved again with CR LF line ends as the export wrote it", () => {
+    const written = toText(["one\nline two", "three"].map(entry)).replace(/\n/g, "\r\n");
+    const items = parseImportFile("b.txt", written, context());
+    expect(items.map((i) => i.content)).toEqual(["one\nline two", "three"]);
+  });
+});
+
+describe("CSV with CR LF line ends", () => {
+  it("reads the last column of every record without its CR, and keeps CR LF inside quotes", () => {
+    const written = toCsv(ENTRIES).replace(/\n/g, "\r\n");
+    const items = parseImportFile("b.csv", written, context());
+    expect(items.map((i) => i.isPinned)).toEqual(ENTRIES.map((e) => e.isPinned));
+    expect(items.map((i) => i.isFavorite)).toEqual(ENTRIES.map((e) => e.isFavorite));
+    // Inside quotes the text is the entry's own.
+    expect(items[0].content).toBe(ENTRIES[0].content.replace(/\n/g, "\r\n"));
+    expect(
+      parseImportFile("b.csv", 'content,isPinned\r\n"x",true\r\n', context())[0],
+    ).toMatchObject({
+      content: "x",
+      isPinned: true,
+    });
+  });
+});
+
+describe("reading a file's bytes", () => {
+  const bytes = (...parts: (number[] | string)[]) =>
+    new Uint8Array(
+      parts.flatMap((p) => (typeof p === "string" ? [...new TextEncoder().encode(p)] : p)),
+    );
+  const utf16 = (text: string, littleEndian: boolean) => {
+    const out: number[] = [];
+    for (const unit of text.split("").map((c) => c.charCodeAt(0)))
+      out.push(...(littleEndian ? [unit & 0xff, unit >> 8] : [unit >> 8, unit & 0xff]));
+    return out;
+  };
+
+  it.each([
+    ["UTF-8", bytes("café crème"), "café crème"],
+    ["UTF-8 with a byte order mark", bytes([0xef, 0xbb, 0xbf], "café"), "café"],
+    ["UTF-16 LE with its mark", bytes([0xff, 0xfe], utf16("café", true)), "café"],
+    ["UTF-16 BE with its mark", bytes([0xfe, 0xff], utf16("café", false)), "café"],
+  ])("decodes %s", (_name, input, text) => {
+    expect(decodeBackup(input)).toBe(text);
+  });
+
+  it.each([
+    ["Latin-1", bytes("caf", [0xe9], " cr", [0xe8], "me")],
+    ["a cut UTF-8 sequence", bytes("ok", [0xe2, 0x82])],
+    ["UTF-16 without a mark (NUL bytes are no text)", bytes(utf16("text", true))],
+  ])("refuses %s", (_name, input) => {
+    expect(() => decodeBackup(input)).toThrow(new Error(NOT_UTF8));
+  });
+
+  it("refuses a file over the size limit before reading it", async () => {
+    const big = {
+      size: MAX_IMPORT_BYTES + 1,
+      arrayBuffer: () => Promise.reject(new Error("read")),
+    };
+    await expect(
+      readBackup({ file: big as unknown as Blob, name: "b.json", history: [], limit: 500, now: 0 }),
+    ).rejects.toThrow(tooLargeText(MAX_IMPORT_BYTES + 1));
+    expect(tooLargeText(MAX_IMPORT_BYTES + 1)).toBe(
+      "The file is too large to import: 101 MB (at most 100 MB)",
+    );
+  });
+
+  it("plans the merge: what goes in, what is known, what is too old", async () => {
+    const file = new Blob([
+      JSON.stringify([
+        { id: "n2", content: "new", createdAt: "2024-06-03T00:00:00Z" },
+        { id: "k", content: "known", createdAt: "2024-06-02T00:00:00Z" },
+        { id: "o", content: "old", createdAt: "2020-01-01T00:00:00Z" },
+        { id: "n2", content: "new", createdAt: "2024-06-01T00:00:00Z" },
+      ]),
+    ]);
+    const history = [
+      { id: "h", content: "known", createdAt: Date.parse("2024-05-01T00:00:00Z"), accessCount: 1 },
+      { id: "h2", content: "mine", createdAt: Date.parse("2024-05-02T00:00:00Z"), accessCount: 1 },
+    ];
+    const plan = await readBackup({ file, name: "b.json", history, limit: 3, now: NOW.getTime() });
+    expect(plan.items.map((i) => i.content)).toEqual(["new", "known"]);
+    expect(plan).toMatchObject({ imported: 1, duplicates: 2, older: 1, dropped: 0, limit: 3 });
   });
 });

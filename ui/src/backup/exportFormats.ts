@@ -125,8 +125,15 @@ export function toCsv(entries: readonly ExportEntry[]): string {
 
 export const TXT_SEPARATOR = "\n---\n";
 
+/**
+ * A content line that reads as the separator ("---", or "---" after backslashes)
+ * gets one more backslash in the file, so that reading splits only between
+ * entries; the import takes one off again.
+ */
+export const escapeTextEntry = (content: string) => content.replace(/^(\\*---)$/gm, "\\$1");
+
 export function toText(entries: readonly ExportEntry[]): string {
-  return entries.map((e) => e.content).join(TXT_SEPARATOR);
+  return entries.map((e) => escapeTextEntry(e.content)).join(TXT_SEPARATOR);
 }
 
 /** Local date and time in the user's locale, as the Markdown file writes them. */

@@ -62,7 +62,10 @@ export function csvFields(record: string): string[] {
 }
 
 function parseCsv(text: string): RawItem[] {
-  const [header = "", ...rows] = csvRecords(text);
+  // A record ending in CR LF (a spreadsheet's, Windows') ends before the CR.
+  const [header = "", ...rows] = csvRecords(text).map((r) =>
+    r.endsWith("\r") ? r.slice(0, -1) : r,
+  );
   const columns = header.split(",").map((c) => c.trim());
   return rows
     .filter((row) => row !== "")
@@ -93,13 +96,28 @@ function parseCsv(text: string): RawItem[] {
     });
 }
 
+/**
+ * A file whose separators and every other line end in CR LF was saved again the
+ * Windows way: read as LF. (An export never writes a separator with CR LF.)
+ */
+function withLineFeeds(text: string): string {
+  if (!text.includes("\r\n---\r\n")) return text;
+  const lines = text.split("\n");
+  if (!lines.slice(0, -1).every((l) => l.endsWith("\r"))) return text;
+  return text.replace(/\r\n/g, "\n");
+}
+
+/** One piece of a plain-text file: the separator lines the export escaped come back. */
+const unescapeTextEntry = (piece: string) => piece.replace(/^\\(\\*---)$/gm, "$1");
+
 function parseText(text: string, ctx: ImportContext): RawItem[] {
-  return text
+  return withLineFeeds(text)
     .split(TXT_SEPARATOR)
     .filter((piece) => piece !== "")
     .map((piece) => ({
       id: ctx.newId(),
-      content: piece.trim(),
+      // White space at either end is the entry's own: a copy keeps it too.
+      content: unescapeTextEntry(piece),
       contentType: "text",
       preview: piece.slice(0, PREVIEW_LENGTH),
       createdAt: ctx.now,

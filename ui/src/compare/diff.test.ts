@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from "vitest";
-import { computeDiff, countDiff, optionLabel, type DiffLine } from "./diff";
+import { computeDiff, computeDiffResult, countDiff, optionLabel, type DiffLine } from "./diff";
 
 const compact = (lines: DiffLine[]) =>
   lines.map((l) => ({ same: " ", removed: "-", added: "+" })[l.kind] + l.content);
@@ -27,6 +27,35 @@ describe("computeDiff", () => {
     const diff = computeDiff("h\na\nb\nt", "h\nx\ny\nt", 1);
     expect(compact(diff)).toEqual([" h", "-a", "-b", "+x", "+y", " t"]);
     expect(compact(computeDiff("a", "b", 1))).toEqual(["-a", "+b"]);
+    expect(computeDiffResult("h\na\nb\nt", "h\nx\ny\nt", undefined, 1).approximate).toBe(true);
+    expect(computeDiffResult("h\na\nt", "h\nx\nt").approximate).toBe(false);
+  });
+
+  const numbered = (n: number) => Array.from({ length: n }, (_, i) => `line ${i}`);
+  it.each<[string, string[], string[], [number, number, number]]>([
+    // Far more changes than one search may make (MAX_EDIT_LENGTH), each lined up by the lines around it.
+    [
+      "every 50th of 200,000 lines changed",
+      numbered(200_000),
+      numbered(200_000).map((l, i) => (i % 50 === 0 ? `changed ${i}` : l)),
+      [4000, 4000, 196_000],
+    ],
+    [
+      "a block of 10,000 lines moved to the end",
+      numbered(50_000),
+      [...numbered(50_000).slice(10_000), ...numbered(10_000)],
+      [10_000, 10_000, 40_000],
+    ],
+    [
+      "repeated lines between unique ones",
+      ["u1", ...Array(3000).fill("same"), "u2", "x", "u3"],
+      ["u1", ...Array(2999).fill("same"), "u2", "y", "u3"],
+      [1, 2, 3002],
+    ],
+  ])("lines up large texts exactly: %s", (_, a, b, [added, removed, same]) => {
+    const result = computeDiffResult(a.join("\n"), b.join("\n"));
+    expect(result.counts).toEqual({ added, removed, same });
+    expect(result.approximate).toBe(false);
   });
 
   it("labels a selector option with the type and 50 characters of preview, always with dots", () => {

@@ -52,6 +52,24 @@ describe("DevTools", { timeout: 30_000 }, () => {
     expect(screen.getByTestId("devtools-result-copy")).toHaveTextContent("Copied");
   });
 
+  it("never runs on an unrevealed secret's mask, and runs once it is revealed", async () => {
+    const onResult = vi.fn();
+    fakeNative();
+    const mask = "ghp_••••••••";
+    const view = render(<DevTools content={mask} concealed onResult={onResult} />);
+    await click("devtools-tab-encoding");
+    await click("devtools-tool-base64-encode");
+    expect(screen.getByTestId("devtools-result-error")).toHaveTextContent(
+      "Reveal the secret first",
+    );
+    expect(screen.queryByTestId("devtools-result-text")).toBeNull();
+    expect(onResult).not.toHaveBeenCalled();
+
+    view.rerender(<DevTools content="ghp_clear" onResult={onResult} />);
+    await click("devtools-tool-base64-encode");
+    expect(screen.getByTestId("devtools-result-text").textContent).toBe(btoa("ghp_clear"));
+  });
+
   it("shows a failing tool's message under Error, also on empty content", async () => {
     const t = setup("");
     await click("devtools-tool-json-prettify");

@@ -60,8 +60,13 @@ const ICONS: Record<CategoryIcon, LucideIcon> = {
 export interface DevToolsProps {
   /** The selected entry's content as the panel may show it; "" when nothing is selected. */
   content: string;
+  /** The selected entry is a secret the user has not revealed: `content` is its mask. */
+  concealed?: boolean;
   onResult: (result: string) => void;
 }
+
+/** What a tool says instead of working on a secret's mask. */
+export const REVEAL_FIRST = "Reveal the secret first";
 
 /** A result box's "Copy" button: "Copied" for two seconds once the clipboard took the text. */
 export function CopyButton({ text, testId }: { text: string; testId: string }) {
@@ -182,7 +187,7 @@ interface ChainedInput {
 }
 
 /** The drawer's developer tools: search, category tabs, tool grid and the last run's outcome. */
-export function DevTools({ content, onResult }: DevToolsProps) {
+export function DevTools({ content, concealed = false, onResult }: DevToolsProps) {
   const [categoryId, setCategoryId] = useState("json");
   const [search, setSearch] = useState("");
   const [lastTool, setLastTool] = useState<DevTool | null>(null);
@@ -198,6 +203,10 @@ export function DevTools({ content, onResult }: DevToolsProps) {
   // Choosing another entry leaves the chain: the tools work on the new selection.
   const chain = chained !== null && chained.base === content ? chained : null;
   const input = chain ? chain.text : content;
+  // A tool on a mask gives a plainly wrong result (the Base64 of "ghp_••••"):
+  // it is refused, for as long as that entry stays selected unrevealed.
+  const [refusedFor, setRefusedFor] = useState<string | null>(null);
+  const refused = concealed && !chain && refusedFor === content;
 
   const shown = useMemo(() => filterCategories(toolCategories, search), [search]);
   // The current category does not follow the search: when it is filtered out the grid is empty.
@@ -211,6 +220,11 @@ export function DevTools({ content, onResult }: DevToolsProps) {
   // Runs go to a worker; a click while one runs supersedes it, so the last tool clicked wins.
   async function run(tool: DevTool) {
     setLastTool(tool);
+    if (concealed && !chain) {
+      clearResult();
+      setRefusedFor(content);
+      return;
+    }
     setRanOn({ content, categoryId });
     const output = await runJob({ toolId: tool.id, input }, tool);
     if (output !== null) onResult(output);
@@ -303,8 +317,8 @@ export function DevTools({ content, onResult }: DevToolsProps) {
       ) : (
         <ResultBox
           heading="Result"
-          result={outcomeCurrent ? result : ""}
-          error={outcomeCurrent ? error : ""}
+          result={refused || !outcomeCurrent ? "" : result}
+          error={refused ? REVEAL_FIRST : outcomeCurrent ? error : ""}
           testId="devtools-result"
           onUseAsInput={useAsInput}
         />

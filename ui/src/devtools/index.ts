@@ -3,4 +3,4 @@ export { toolCategories, filterCategories } from "./toolCategories";
 export type { DevTool, ToolAction, ToolCategory } from "./toolCategories";
 export { parseCSVLine, csvRecords } from "./tools/json";
 export { htmlEncode } from "./tools/encoding";
-export { ResultBox, CopyButton, RunningBox } from "./DevTools";
+export { ResultBox, CopyButton, RunningBox, REVEAL_FIRST } from "./DevTools";

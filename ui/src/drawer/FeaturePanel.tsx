@@ -4,6 +4,7 @@ import { availableTools, INITIAL_TOOL, shownTool, type Tool, type ToolId } from 
 import { hasPanel, PANELS } from "./registry";
 import type { ToolPanelProps } from "./toolPanel";
 import { keepKeysInside } from "../lib/controls/keepKeys";
+import { useEscapeLayer } from "../lib/controls/escape";
 import type { ClipboardEntry } from "../stores/history";
 import { panelEntry } from "../stores/entries";
 import "./drawer.css";
@@ -59,6 +60,9 @@ export function FeaturePanel({
   const panelEntries = useMemo(() => (isOpen ? entries.map(panelEntry) : []), [isOpen, entries]);
   const selected = useMemo(() => selectedEntry && panelEntry(selectedEntry), [selectedEntry]);
 
+  // Escape closes the drawer once nothing opened over it is left to close.
+  useEscapeLayer(onClose, isOpen);
+
   if (!isOpen) return null;
 
   const tools = availableTools(hasPanel);
@@ -97,7 +101,12 @@ export function FeaturePanel({
             collapsed ? "w-16" : "w-56"
           }`}
         >
-          <div className="flex items-center gap-2 border-b border-white/10 px-3 py-3">
+          {/* Collapsed to 64 px, the mark and the arrow stack: side by side they do not fit. */}
+          <div
+            className={`flex items-center gap-2 border-b border-white/10 py-3 ${
+              collapsed ? "flex-col px-2" : "px-3"
+            }`}
+          >
             <span className="flex size-7 shrink-0 items-center justify-center rounded-md bg-gradient-to-br from-purple-500 to-blue-500">
               <Zap className="size-4" aria-hidden />
             </span>
@@ -108,7 +117,9 @@ export function FeaturePanel({
               aria-label={collapsed ? "Expand" : "Collapse"}
               aria-expanded={!collapsed}
               onClick={() => setCollapsed((c) => !c)}
-              className="ml-auto rounded-md p-1 text-white/70 hover:bg-white/10 hover:text-white"
+              className={`rounded-md p-1 text-white/70 hover:bg-white/10 hover:text-white ${
+                collapsed ? "" : "ml-auto"
+              }`}
             >
               {collapsed ? (
                 <ChevronLeft className="size-4" aria-hidden />

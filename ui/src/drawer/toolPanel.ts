@@ -1,5 +1,5 @@
 import type { ComponentType } from "react";
-import type { ImportItem, PanelEntry } from "../stores/entries";
+import type { ImportRoutine, PanelEntry } from "../stores/entries";
 
 /**
  * What every tool panel receives from the drawer. Entry text comes in the form a
@@ -16,7 +16,7 @@ export interface ToolPanelProps {
   /** The history in recency order. */
   entries: readonly PanelEntry[];
   /** The main window's import routine; rejects with the error text when nothing was added. */
-  onImport: (items: readonly ImportItem[]) => Promise<void>;
+  onImport: ImportRoutine;
   clearAll: () => void;
   /** Called with each result of a panel that produces text. */
   onResult: (result: string) => void;

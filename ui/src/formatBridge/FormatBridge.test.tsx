@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { FormatBridge } from "./FormatBridge";
+import { DETECT_IN_PAGE_MAX } from "./useDetectedFormat";
 import { fakeNative, flushPromises } from "../test/fakeNative";
 
 async function click(testId: string) {
@@ -26,6 +27,16 @@ describe("FormatBridge", () => {
     expect(native.clipboard?.text).toBe("- a: 1\n  b: 2");
   });
 
+  it("converts no unrevealed secret's mask: it asks for the secret to be revealed", async () => {
+    fakeNative();
+    const onResult = vi.fn();
+    render(<FormatBridge content="ghp_••••••••" concealed onResult={onResult} />);
+    await click("format-target-json");
+    expect(screen.getByTestId("format-result-error")).toHaveTextContent("Reveal the secret first");
+    expect(screen.queryByTestId("format-result-text")).toBeNull();
+    expect(onResult).not.toHaveBeenCalled();
+  });
+
   it.each([
     ["name: value", "YAML", "json", '{\n  "text": "name: value"\n}'],
     ["a,b\n1,2", "CSV", "json", '[\n  {\n    "a": "1",\n    "b": "2"\n  }\n]'],
@@ -38,5 +49,18 @@ describe("FormatBridge", () => {
     else expect(screen.queryByTestId("format-detected")).toBeNull();
     await click(`format-target-${target}`);
     expect(screen.getByTestId("format-result-text").textContent).toBe(out);
+  });
+
+  it("finds the format of a large text apart, offering no conversion until it has", async () => {
+    fakeNative();
+    const rows = Array.from({ length: 5000 }, (_, i) => `${i},name ${i},${i * 2}`);
+    const csv = ["id,name,double", ...rows].join("\n");
+    expect(csv.length).toBeGreaterThan(DETECT_IN_PAGE_MAX);
+    render(<FormatBridge content={csv} />);
+    expect(screen.getByTestId("format-target-yaml")).toBeDisabled();
+    await act(() => flushPromises());
+    expect(screen.getByTestId("format-detected")).toHaveTextContent("Detected: CSV");
+    expect(screen.getByTestId("format-target-csv")).toBeDisabled();
+    expect(screen.getByTestId("format-target-yaml")).toBeEnabled();
   });
 });

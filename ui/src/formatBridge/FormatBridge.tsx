@@ -1,4 +1,4 @@
-import { useMemo, useState } from "react";
+import { useState } from "react";
 import {
   ArrowLeftRight,
   Code,
@@ -8,17 +8,11 @@ import {
   Table,
   type LucideIcon,
 } from "lucide-react";
-import { ResultBox, RunningBox } from "../devtools";
+import { ResultBox, REVEAL_FIRST, RunningBox } from "../devtools";
 import { useLatestJobOutcome } from "../lib/useLatestJob";
 import { createWorkerRunner } from "../lib/workerRunner";
-import {
-  convertJob,
-  detectFormat,
-  formats,
-  type ConvertJob,
-  type FormatIcon,
-  type FormatId,
-} from "./bridge";
+import { useDetectedFormat } from "./useDetectedFormat";
+import { convertJob, formats, type ConvertJob, type FormatIcon, type FormatId } from "./bridge";
 
 // Conversions of a large text run in a worker of their own, as the developer tools do.
 const createConverter = () =>
@@ -41,20 +35,30 @@ const ICONS: Record<FormatIcon, LucideIcon> = {
 export interface FormatBridgeProps {
   /** The selected entry's content as the panel may show it; "" when nothing is selected. */
   content: string;
+  /** The selected entry is a secret the user has not revealed: `content` is its mask. */
+  concealed?: boolean;
   onResult?: (result: string) => void;
 }
 
 /** The drawer's format bridge: the content's detected format and a conversion to any other. */
-export function FormatBridge({ content, onResult }: FormatBridgeProps) {
+export function FormatBridge({ content, concealed = false, onResult }: FormatBridgeProps) {
   const [target, setTarget] = useState<FormatId | null>(null);
-  const detected = useMemo(() => detectFormat(content), [content]);
+  const { format: detected, pending } = useDetectedFormat(content);
   const { result, error, running, run } = useLatestJobOutcome<ConvertJob, FormatId>(
     createConverter,
   );
 
   // A newer conversion supersedes the one in flight: the last target clicked wins.
+  // A conversion of a mask is refused rather than given as a wrong result.
+  const [refusedFor, setRefusedFor] = useState<string | null>(null);
+  const refused = concealed && refusedFor === content;
+
   async function convert(to: FormatId) {
     setTarget(to);
+    if (concealed) {
+      setRefusedFor(content);
+      return;
+    }
     const output = await run({ content, detected, target: to }, to);
     if (output !== null) onResult?.(output);
   }
@@ -86,7 +90,7 @@ export function FormatBridge({ content, onResult }: FormatBridgeProps) {
               key={f.id}
               type="button"
               data-testid={`format-target-${f.id}`}
-              disabled={isSource}
+              disabled={isSource || pending}
               aria-pressed={f.id === target}
               onClick={() => void convert(f.id)}
               className={`flex min-w-0 items-start gap-2 rounded-lg border p-2 text-left ${
@@ -110,8 +114,8 @@ export function FormatBridge({ content, onResult }: FormatBridgeProps) {
       ) : (
         <ResultBox
           heading={`Converted to ${(target ?? "").toUpperCase()}`}
-          result={result}
-          error={error}
+          result={refused ? "" : result}
+          error={refused ? REVEAL_FIRST : error}
           testId="format-result"
         />
       )}

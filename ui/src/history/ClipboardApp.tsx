@@ -109,7 +109,11 @@ export function ClipboardApp() {
     () => setMaxHistorySize(settings.maxHistorySize),
     [setMaxHistorySize, settings.maxHistorySize],
   );
-  useClipboardMonitor(settings.clipboardPollingInterval, history.addEntry);
+  const clipboardMonitor = useClipboardMonitor(
+    settings.clipboardPollingInterval,
+    history.addEntry,
+    settings.maxEntrySize,
+  );
   const storeShortcut = useCallback(
     (accelerator: string) => updateSetting("globalShortcut", accelerator),
     [updateSetting],
@@ -133,10 +137,14 @@ export function ClipboardApp() {
   // Read at each choice, so the routines need not change with the settings.
   const pasteSettings = useRef(settings);
   pasteSettings.current = settings;
+  const latestEntries = useRef(state.entries);
+  latestEntries.current = state.entries;
   const routines = useMemo(
     () =>
       createRoutines({
         addEntry: history.addEntry,
+        importEntries: history.importEntries,
+        entries: () => latestEntries.current,
         checkPaste: leak.checkPaste,
         showCopied,
         pasteChoice: () => ({
@@ -144,7 +152,7 @@ export function ClipboardApp() {
           key: pasteSettings.current.pasteKey,
         }),
       }),
-    [history.addEntry, leak.checkPaste, showCopied],
+    [history.addEntry, history.importEntries, leak.checkPaste, showCopied],
   );
 
   useCommandLine(state.entries, routines);
@@ -359,6 +367,11 @@ export function ClipboardApp() {
             data-testid="footer"
             className="shrink-0 border-t px-3 py-1.5 text-[11px] text-muted-foreground"
           >
+            {clipboardMonitor.notice !== null && (
+              <span data-testid="footer-notice" role="status" className="block text-amber-600">
+                {clipboardMonitor.notice}
+              </span>
+            )}
             <span data-testid="footer-count">{countOf(rows.length, "item")}</span>
             {` • ${primaryKeyLabel("T")} tools • `}
             <span data-testid="footer-shortcut" data-registered={globalShortcut.registered ?? ""}>

@@ -1,4 +1,12 @@
-import { memo, useEffect, useRef, useState, type ReactNode } from "react";
+import {
+  memo,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type CSSProperties,
+  type ReactNode,
+} from "react";
 import {
   AlertTriangle,
   Check,
@@ -18,7 +26,8 @@ import { commands } from "../lib/native";
 import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 import { typeStyle } from "./contentTypes";
 import { colorDetails, jwtDetails, timestampDetails, urlDetails } from "./details";
-import { reindentJson } from "./jsonIndent";
+import { reindentForDisplay } from "./jsonIndent";
+import { previewChunks, previewText } from "./previewText";
 import { displayContent } from "../stores/entries";
 import { SmartActions } from "./SmartActions";
 import { openExternal } from "../lib/openExternal";
@@ -60,10 +69,24 @@ export const PreviewPane = memo(function PreviewPane(props: PreviewPaneProps) {
   );
 });
 
-/** The text the pane shows: a secret masked until revealed; JSON re-indented when it parses. */
+/**
+ * The text the pane shows: a secret masked until revealed; JSON re-indented when
+ * it parses and is small and shallow enough.
+ */
 export function displayedContent(entry: ClipboardEntry, revealed: boolean): string {
   const text = displayContent(entry, revealed);
-  return entry.contentType === "json" ? (reindentJson(text) ?? text) : text;
+  return entry.contentType === "json" ? (reindentForDisplay(text) ?? text) : text;
+}
+
+/**
+ * A block of the preview's text is laid out only once it comes into view; until
+ * then it takes the height its lines would (the engine keeps the real one after).
+ */
+function chunkStyle(chunk: string): CSSProperties {
+  let lines = 1;
+  for (let at = chunk.indexOf("\n"); at >= 0; at = chunk.indexOf("\n", at + 1)) lines++;
+  const height = Math.max(lines, Math.ceil(chunk.length / 60)) * 16;
+  return { contentVisibility: "auto", containIntrinsicSize: `auto ${height}px` };
 }
 
 function IconButton({
@@ -229,6 +252,10 @@ function PreviewBody({
     [],
   );
 
+  const shown = useMemo(() => {
+    const cut = previewText(displayedContent(entry, revealed));
+    return { ...cut, chunks: previewChunks(cut.text) };
+  }, [entry, revealed]);
   const style = typeStyle(entry.isSecret ? "secret" : entry.contentType);
   const type = entry.contentType;
   const url = urlDetails(entry);
@@ -345,8 +372,20 @@ function PreviewBody({
         data-testid="preview-content"
         className="min-h-0 flex-1 overflow-auto whitespace-pre-wrap break-all p-3 font-mono text-xs"
       >
-        {displayedContent(entry, revealed)}
+        {shown.chunks.map((chunk, i) => (
+          <div key={i} style={chunkStyle(chunk)}>
+            {chunk}
+          </div>
+        ))}
       </pre>
+      {shown.note && (
+        <p
+          data-testid="preview-cut-note"
+          className="border-t px-3 py-1 text-[11px] text-muted-foreground"
+        >
+          {shown.note}
+        </p>
+      )}
 
       {!entry.isSecret && <SmartActions content={entry.content} contentType={entry.contentType} />}
 

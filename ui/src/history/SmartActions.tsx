@@ -1,5 +1,5 @@
 import { Copy, ExternalLink, Mail, MapPin, Phone, type LucideIcon } from "lucide-react";
-import type { MouseEvent } from "react";
+import { useMemo, type MouseEvent } from "react";
 import { clipboard } from "../lib/native";
 import { stripActionsFor, type SmartAction, type SmartActionKind } from "./smartActions";
 import { openExternal } from "../lib/openExternal";
@@ -22,7 +22,7 @@ async function run(action: SmartAction): Promise<void> {
 
 /** One-click hand-offs for text that looks like an address, a number or a place. */
 export function SmartActions({ content, contentType }: { content: string; contentType: string }) {
-  const actions = stripActionsFor(content, contentType);
+  const actions = useMemo(() => stripActionsFor(content, contentType), [content, contentType]);
   if (actions.length === 0) return null;
   return (
     <div data-testid="smart-actions" className="flex flex-wrap gap-1.5 border-t px-3 py-2">

@@ -1,11 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { createClipboardPoller } from "./clipboardMonitor";
+import { createClipboardPoller, megabytes } from "./clipboardMonitor";
 import { MASK_GLYPHS } from "../stores/entries";
 import {
   FALLBACK_POLL_MAX_MS,
   nextPollDelay,
+  usableLimit,
   usablePeriod,
   useClipboardMonitor,
 } from "./useClipboardMonitor";
@@ -25,19 +26,20 @@ const AT = new Date("2024-05-01T12:00:00Z");
 function setup() {
   const native = fakeNative({
     detect_content: (args) => textDetection(String(args.content)),
-    get_frontmost_app: () => "Editor",
   });
   const added: ClipboardEntry[] = [];
+  const notices: (string | null)[] = [];
   const poller = createClipboardPoller(
     (e) => added.push(e),
     () => AT,
+    (notice) => notices.push(notice),
   );
-  return { native, added, poller };
+  return { native, added, notices, poller };
 }
 
-/** Copies `text` (or clears the clipboard with null) and runs one poll. */
+/** Copies `text` (or clears the clipboard with null) and runs one poll; the shell names "Editor". */
 async function copyAndPoll(native: FakeNative, poll: () => Promise<void>, text: string | null) {
-  native.clipboard = text === null ? null : { text, concealed: false };
+  native.clipboard = text === null ? null : { text, concealed: false, source: "Editor" };
   await poll();
 }
 
@@ -45,12 +47,8 @@ describe("one poll", () => {
   it("builds the entry from the core's answers", async () => {
     const { native, added, poller } = setup();
     await copyAndPoll(native, poller.processClipboard, "hello world");
-    expect(native.names()).toEqual([
-      "shell:clipboard.readText",
-      "get_frontmost_app",
-      "detect_content",
-      "generate_id",
-    ]);
+    // The shell names the source with the read: nobody else is asked.
+    expect(native.names()).toEqual(["shell:clipboard.readText", "detect_content", "generate_id"]);
     expect(native.callsOf("detect_content")).toEqual([{ content: "hello world" }]);
     expect(added).toEqual([
       {
@@ -92,8 +90,8 @@ describe("one poll", () => {
   });
 
   it.each<[string, string, string[]]>([
-    ["detect_content fails", "detect_content", ["get_frontmost_app", "detect_content"]],
-    ["generate_id fails", "generate_id", ["get_frontmost_app", "detect_content", "generate_id"]],
+    ["detect_content fails", "detect_content", ["detect_content"]],
+    ["generate_id fails", "generate_id", ["detect_content", "generate_id"]],
   ])("%s: the text is skipped and stays seen", async (_label, failing, expectedCalls) => {
     const { native, added, poller } = setup();
     native.handlers[failing] = () => {
@@ -106,19 +104,15 @@ describe("one poll", () => {
     expect(native.names().filter((n) => n === "detect_content")).toHaveLength(1);
   });
 
-  it.each<[string, () => unknown]>([
-    [
-      "fails",
-      () => {
-        throw new Error("osascript");
-      },
-    ],
-    ["answers null", () => null],
-    ["answers an empty name", () => ""],
-  ])("records no source app when the frontmost query %s", async (_label, answer) => {
+  it.each<[string, Record<string, unknown>]>([
+    ["names none", { text: "A" }],
+    ["names an empty one", { text: "A", source: "" }],
+    ["answers a bare string", { text: "A", source: 42 }],
+  ])("records no source app when the shell %s", async (_label, answer) => {
     const { native, added, poller } = setup();
-    native.handlers.get_frontmost_app = answer;
-    await copyAndPoll(native, poller.processClipboard, "A");
+    native.handlers["shell:clipboard.readText"] = () => answer;
+    await poller.processClipboard();
+    await poller.handleChange(answer as ClipboardChange);
     expect(added).toHaveLength(1);
     expect("sourceApp" in added[0]).toBe(false);
   });
@@ -167,31 +161,31 @@ describe("one poll", () => {
 
   it("overlapping polls never handle the same text twice", async () => {
     const { native, added, poller } = setup();
-    const slow = deferred<string>();
-    native.handlers.get_frontmost_app = () => slow.promise;
+    const slow = deferred<unknown>();
+    native.handlers.detect_content = () => slow.promise;
     native.clipboard = { text: "A", concealed: false };
     const first = poller.processClipboard();
     const second = poller.processClipboard();
     await second;
-    slow.resolve("Editor");
+    slow.resolve(textDetection("A"));
     await first;
     expect(added.map((e) => e.content)).toEqual(["A"]);
   });
 
   it("texts land in the order they were read, even when the core answers the first one last", async () => {
     const { native, added, poller } = setup();
-    const slow = deferred<string>();
-    native.handlers.get_frontmost_app = () =>
-      native.calls.filter((c) => c.cmd === "get_frontmost_app").length === 1
+    const slow = deferred<unknown>();
+    native.handlers.detect_content = (args) =>
+      native.calls.filter((c) => c.cmd === "detect_content").length === 1
         ? slow.promise
-        : "Editor";
+        : textDetection(String(args.content));
     native.clipboard = { text: "A", concealed: false };
     const first = poller.processClipboard();
     await flushPromises();
     native.clipboard = { text: "B", concealed: false };
     const second = poller.processClipboard();
     await flushPromises();
-    slow.resolve("Editor");
+    slow.resolve(textDetection("A"));
     await Promise.all([first, second]);
     expect(added.map((e) => e.content)).toEqual(["A", "B"]);
   });
@@ -235,6 +229,93 @@ describe("changes the shell reports", () => {
   });
 });
 
+describe("copies the shell refused", () => {
+  const MB = 1024 * 1024;
+  const tooLarge = (size: number, limit = 10 * MB): ClipboardChange => ({
+    refused: { reason: "too-large", size, limit },
+  });
+  const nul: ClipboardChange = { refused: { reason: "nul" } };
+  type Step = ClipboardChange | "poll";
+  it.each<[string, Step[], (string | null)[], string[]]>([
+    [
+      "a 50 MB copy is told once, however often it is reported or polled",
+      [tooLarge(50 * MB), tooLarge(50 * MB), "poll", "poll"],
+      ["A 50 MB copy was not kept (over the 10 MB limit)"],
+      [],
+    ],
+    [
+      "a text after a refusal clears the notice and is kept",
+      [tooLarge(50 * MB), { text: "B", source: "XTerm" }],
+      ["A 50 MB copy was not kept (over the 10 MB limit)", null],
+      ["B"],
+    ],
+    [
+      "A, a refused copy, A: A is taken again",
+      [{ text: "A" }, nul, { text: "A" }],
+      [null, "A copy holding NUL bytes was not kept", null],
+      ["A", "A"],
+    ],
+    [
+      "two refusals in a row are each told",
+      [tooLarge(12.25 * MB), nul],
+      [
+        "A 12.3 MB copy was not kept (over the 10 MB limit)",
+        "A copy holding NUL bytes was not kept",
+      ],
+      [],
+    ],
+  ])("%s", async (_label, steps, expectedNotices, expectedTexts) => {
+    const { native, added, notices, poller } = setup();
+    native.handlers["shell:clipboard.readText"] = () => ({
+      refused: "too-large",
+      size: 50 * MB,
+      limit: 10 * MB,
+    });
+    for (const step of steps) {
+      if (step === "poll") await poller.processClipboard();
+      else await poller.handleChange(step);
+    }
+    expect(notices).toEqual(expectedNotices);
+    expect(added.map((e) => e.content)).toEqual(expectedTexts);
+  });
+
+  it("a reported text carries the source the shell named", async () => {
+    const { added, poller } = setup();
+    await poller.handleChange({ text: "from a terminal", source: "XTerm" });
+    await poller.handleChange({ text: "written by the app" });
+    expect(added.map((e) => [e.content, e.sourceApp])).toEqual([
+      ["from a terminal", "XTerm"],
+      ["written by the app", undefined],
+    ]);
+  });
+
+  it.each<[number, string]>([
+    [50 * MB, "50"],
+    [10 * MB, "10"],
+    [10 * MB + 1, "10.1"],
+    [1.5 * MB, "1.5"],
+    [0.01 * MB, "0.1"],
+    [150.2 * MB, "151"],
+  ])("%d bytes are written %s MB", (bytes, text) => {
+    expect(megabytes(bytes)).toBe(text);
+  });
+
+  it.each<[unknown, number]>([
+    [10, 10],
+    [1, 1],
+    [100, 100],
+    [0, 1],
+    [250, 100],
+    [2.6, 3],
+    ["7", 7],
+    ["x", 10],
+    [null, 1],
+    [undefined, 10],
+  ])("the stored limit %j is told to the shell as %d MB", (stored, expected) => {
+    expect(usableLimit(stored)).toBe(expected);
+  });
+});
+
 describe("nextPollDelay", () => {
   it.each<[string, number, boolean, boolean, number]>([
     ["no reports: the period", 500, false, false, 500],
@@ -273,6 +354,36 @@ describe("useClipboardMonitor", () => {
     return { native, hook };
   }
   const reads = (n: FakeNative) => n.names().filter((c) => c === "shell:clipboard.readText").length;
+
+  it("tells the shell the size limit before the first read and on each change; refusals become the notice", async () => {
+    const native = fakeNative({ detect_content: (args) => textDetection(String(args.content)) });
+    native.handlers["shell:session.locked"] = () => false;
+    const hook = renderHook(({ mb }) => useClipboardMonitor(500, () => {}, mb), {
+      initialProps: { mb: 10 },
+    });
+    await act(() => flushPromises());
+    hook.rerender({ mb: 25 });
+    hook.rerender({ mb: 25 });
+    await act(() => flushPromises());
+    expect(native.callsOf("shell:clipboard.setLimit")).toEqual([
+      { megabytes: 10 },
+      { megabytes: 25 },
+    ]);
+    expect(native.names().indexOf("shell:clipboard.setLimit")).toBeLessThan(
+      native.names().indexOf("shell:clipboard.readText"),
+    );
+    expect(hook.result.current.notice).toBeNull();
+    await act(async () => {
+      window.dispatchEvent(
+        new CustomEvent(CLIPBOARD_CHANGED_EVENT, {
+          detail: { refused: "too-large", size: 50 * 1024 * 1024, limit: 25 * 1024 * 1024 },
+        }),
+      );
+      await flushPromises();
+    });
+    expect(hook.result.current.notice).toBe("A 50 MB copy was not kept (over the 25 MB limit)");
+    hook.unmount();
+  });
 
   it("polls at once, then every period; the text at start becomes the first entry", async () => {
     const { native, hook } = renderMonitor(500);

@@ -2,8 +2,10 @@
 // seen before any further call (so overlapping polls and later failures never
 // handle it twice), then described by the core and handed to the history store.
 // Texts are described one after another, so the history keeps the order of the
-// copies even when they come faster than the core answers.
-import { clipboard, commands, type ClipboardChange } from "../lib/native";
+// copies even when they come faster than the core answers. The shell names who
+// copied each text (`source`), so the monitor asks nobody; a copy the shell
+// refused (over the size limit, or holding NUL bytes) becomes a notice instead.
+import { clipboard, commands, type ClipboardChange, type ClipboardRefusal } from "../lib/native";
 import type { ClipboardEntry } from "../stores/history";
 import { capturedEntry } from "../stores/entries";
 
@@ -16,49 +18,76 @@ export interface Poller {
   handleChange(change: ClipboardChange): Promise<void>;
 }
 
+const MEGABYTE = 1024 * 1024;
+
+/** Megabytes as the footer writes them: whole when exact, else rounded up to a tenth. */
+export function megabytes(bytes: number): string {
+  const mb = bytes / MEGABYTE;
+  if (Number.isInteger(mb)) return String(mb);
+  return mb >= 100 ? String(Math.ceil(mb)) : (Math.ceil(mb * 10) / 10).toFixed(1);
+}
+
+/** What the footer says about a copy the shell did not hand over. */
+export function refusalNotice(refused: ClipboardRefusal): string {
+  if (refused.reason === "nul") return "A copy holding NUL bytes was not kept";
+  return `A ${megabytes(refused.size)} MB copy was not kept (over the ${megabytes(refused.limit)} MB limit)`;
+}
+
+// What the latest read that saw a change held.
+type Seen = { text: string } | { concealed: true } | { refused: string };
+
+function seenOf(change: ClipboardChange): Seen | null {
+  if (change.refused) return { refused: JSON.stringify(change.refused) };
+  if (change.text) return { text: change.text };
+  return change.concealed ? { concealed: true } : null;
+}
+
+function sameSeen(a: Seen, b: Seen): boolean {
+  if ("text" in a) return "text" in b && a.text === b.text;
+  if ("refused" in a) return "refused" in b && a.refused === b.refused;
+  return "concealed" in b;
+}
+
 export function createClipboardPoller(
   addEntry: (entry: ClipboardEntry) => void,
   now: () => Date = () => new Date(),
+  /** Called with a notice for each refused copy, and with null once a later text is taken. */
+  onNotice: (notice: string | null) => void = () => {},
 ): Poller {
-  // null: the clipboard holds a concealed text the page was not told.
-  let lastSeen: string | null = "";
+  let lastSeen: Seen = { text: "" };
   let described: Promise<void> = Promise.resolve();
 
-  async function describe(text: string): Promise<void> {
-    let sourceApp: string | null = null;
-    try {
-      sourceApp = await commands.getFrontmostApp();
-    } catch {
-      sourceApp = null;
-    }
+  async function describe(text: string, source: string | undefined): Promise<void> {
     try {
       const detection = await commands.detectContent(text);
       const id = await commands.generateId();
-      const entry = capturedEntry(
-        detection,
-        { id, content: text, sourceApp: typeof sourceApp === "string" ? sourceApp : undefined },
-        now(),
-      );
+      const entry = capturedEntry(detection, { id, content: text, sourceApp: source }, now());
       addEntry(entry);
     } catch {
       // The text stays seen; it is picked up again only after another text.
     }
   }
 
-  /** Takes a read text if it is new; true when it goes on to the history. */
-  function take(text: string, concealed: boolean): boolean {
-    if (text === "" || text === lastSeen) return false;
-    lastSeen = text;
+  /** Takes a read if it is new; true when a text goes on to the history. */
+  function take(change: ClipboardChange): boolean {
+    const seen = seenOf(change);
+    if (seen === null || sameSeen(seen, lastSeen)) return false;
+    lastSeen = seen;
+    if (change.refused) {
+      onNotice(refusalNotice(change.refused));
+      return false;
+    }
     // A password manager's copy is remembered as seen and goes no further.
-    if (concealed) return false;
-    described = described.then(() => describe(text));
+    if (change.concealed || !("text" in seen)) return false;
+    onNotice(null);
+    const { text } = seen;
+    described = described.then(() => describe(text, change.source));
     return true;
   }
 
   async function poll(): Promise<boolean> {
     try {
-      const { text, concealed } = await clipboard.readText();
-      return take(text, concealed);
+      return take(await clipboard.readText());
     } catch {
       return false;
     }
@@ -69,8 +98,7 @@ export function createClipboardPoller(
   }
 
   async function handleChange(change: ClipboardChange): Promise<void> {
-    if (change.concealed) lastSeen = null;
-    else if (change.text !== undefined && take(change.text, false)) await described;
+    if (take(change)) await described;
   }
 
   return { poll, processClipboard, handleChange };

@@ -5,6 +5,7 @@ import { useState } from "react";
 import { HistoryList, visibleRange } from "./HistoryList";
 import { ClipboardItem, ROW_HEIGHT } from "./ClipboardItem";
 import { PreviewPane } from "./PreviewPane";
+import { PREVIEW_MAX_CHARS } from "./previewText";
 import { SmartActions } from "./SmartActions";
 import { ErrorBoundary } from "../lib/ErrorBoundary";
 import { makeEntry } from "../test/entries";
@@ -320,6 +321,52 @@ describe("PreviewPane detail strips", () => {
   ])("%s", (_label, entry, testId, text) => {
     renderPane(entry);
     expect(screen.getByTestId(testId).textContent).toContain(text);
+  });
+
+  it.each<[string, ClipboardEntry, string | null, (shown: string) => boolean]>([
+    [
+      "a text at the bound is drawn whole",
+      makeEntry("t", { content: "a".repeat(PREVIEW_MAX_CHARS) }),
+      null,
+      (shown) => shown.length === PREVIEW_MAX_CHARS,
+    ],
+    [
+      "10 MB of text: its first 256 KB",
+      makeEntry("t", {
+        content: "ab\n".repeat((10 * 1024 * 1024) / 3 + 1).slice(0, 10 * 1024 * 1024),
+      }),
+      "Showing the first 256 KB of 10 MB; Copy takes all of it",
+      (shown) => shown.length === PREVIEW_MAX_CHARS,
+    ],
+    [
+      "JSON of 2.4 MB is shown as copied, cut, not re-indented",
+      makeEntry("j", {
+        contentType: "json",
+        content: `[${Array.from({ length: 200_000 }, (_, i) => `{"k":${i}}`).join(",")}]`,
+      }),
+      "Showing the first 256 KB of 2.4 MB; Copy takes all of it",
+      (shown) => shown.startsWith('[{"k":0},{"k":1}'),
+    ],
+    [
+      "JSON nested 64 deep is shown as copied",
+      makeEntry("j", { contentType: "json", content: `${"[".repeat(64)}1${"]".repeat(64)}` }),
+      null,
+      (shown) => shown === `${"[".repeat(64)}1${"]".repeat(64)}`,
+    ],
+    [
+      "JSON nested 63 deep is re-indented",
+      makeEntry("j", { contentType: "json", content: `${"[".repeat(63)}1${"]".repeat(63)}` }),
+      null,
+      (shown) => shown.startsWith("[\n  [\n    ["),
+    ],
+  ])("bounds what it draws: %s", async (_label, entry, note, check) => {
+    renderPane(entry);
+    const shown = screen.getByTestId("preview-content").textContent ?? "";
+    expect(check(shown)).toBe(true);
+    expect(screen.queryByTestId("preview-cut-note")?.textContent ?? null).toBe(note);
+    // Copy takes the entry whole, whatever was drawn of it.
+    await userEvent.click(screen.getByTestId("preview-copy"));
+    expect(routines.copyEntry).toHaveBeenLastCalledWith(entry, true, expect.any(Function));
   });
 
   it("shows invalid JSON of type json unchanged", () => {

@@ -43,3 +43,33 @@ export function reindentJson(text: string): string | null {
   }
   return out;
 }
+
+/** JSON is re-indented for display only below this length… */
+export const REINDENT_MAX_LENGTH = 1024 * 1024;
+/** …and below this depth of nesting: re-indenting deep text multiplies its size. */
+export const REINDENT_MAX_DEPTH = 64;
+
+/** Whether no object or array in the text nests `limit` levels deep (strings skipped). */
+export function nestsBelow(text: string, limit: number): boolean {
+  let depth = 0;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 0x22) {
+      // Skip the string, escapes and all.
+      for (i++; i < text.length && text.charCodeAt(i) !== 0x22; i++) {
+        if (text.charCodeAt(i) === 0x5c) i++;
+      }
+    } else if (c === 0x7b || c === 0x5b) {
+      if (++depth >= limit) return false;
+    } else if (c === 0x7d || c === 0x5d) {
+      depth--;
+    }
+  }
+  return true;
+}
+
+/** `reindentJson` for the preview: null past the bounds, as for text that does not parse. */
+export function reindentForDisplay(text: string): string | null {
+  if (text.length >= REINDENT_MAX_LENGTH || !nestsBelow(text, REINDENT_MAX_DEPTH)) return null;
+  return reindentJson(text);
+}

@@ -4,7 +4,13 @@
 import { appWindow, clipboard, commands } from "../lib/native";
 import type { ClipboardEntry } from "../stores/history";
 import type { PasteKey } from "../stores/settings";
-import { detectedEntry, importedEntry, secretTypeOf, type ImportItem } from "../stores/entries";
+import {
+  detectedEntry,
+  importedEntry,
+  secretTypeOf,
+  type ImportItem,
+  type ImportRoutine,
+} from "../stores/entries";
 import type { CheckPaste } from "../privacy";
 
 /** How many imported items are described by the core at once. */
@@ -25,6 +31,10 @@ export interface PasteChoice {
 
 export interface RoutineDeps {
   addEntry(entry: ClipboardEntry): void;
+  /** Merges imported entries into the history (the store's "IMPORT_ENTRIES"). */
+  importEntries(entries: readonly ClipboardEntry[]): void;
+  /** The history's entries now. */
+  entries(): readonly ClipboardEntry[];
   /** The leak check every secret passes before it is written. */
   checkPaste: CheckPaste;
   /** Shows the "Copied!" overlay. */
@@ -46,8 +56,12 @@ export interface Routines {
   ): Promise<void>;
   copyAndHide(entry: ClipboardEntry): Promise<void>;
   transform(content: string, transformation: string): Promise<void>;
-  /** Rejects with the error text when the core cannot describe an item; nothing is added then. */
-  importEntries(items: readonly ImportItem[]): Promise<void>;
+  /**
+   * Describes the items through the core and merges them into the history.
+   * Rejects with the error text when the core cannot describe an item or give an
+   * id, or with an AbortError once `signal` aborts; nothing is added then.
+   */
+  importEntries: ImportRoutine;
 }
 
 export function createRoutines(deps: RoutineDeps): Routines {
@@ -128,7 +142,11 @@ export function createRoutines(deps: RoutineDeps): Routines {
     }
   }
 
-  async function importEntries(items: readonly ImportItem[]): Promise<void> {
+  async function importEntries(
+    items: readonly ImportItem[],
+    onProgress?: (described: number) => void,
+    signal?: AbortSignal,
+  ): Promise<void> {
     // Described a slice at a time: the window keeps answering through a large
     // backup, and the history changes only once every item is known.
     const entries: ClipboardEntry[] = [];
@@ -137,9 +155,19 @@ export function createRoutines(deps: RoutineDeps): Routines {
       const detections = await Promise.all(
         slice.map((item) => commands.detectContent(item.content)),
       );
+      signal?.throwIfAborted();
       slice.forEach((item, i) => entries.push(importedEntry(item, detections[i])));
+      onProgress?.(entries.length);
     }
-    for (const entry of entries) deps.addEntry(entry);
+    // A backup's id that another entry holds (an edited copy of an exported
+    // entry, a file naming one id twice) is renewed, as a capture's would be.
+    const taken = new Set(deps.entries().map((e) => e.id));
+    for (let i = 0; i < entries.length; i++) {
+      if (taken.has(entries[i].id)) entries[i] = { ...entries[i], id: await commands.generateId() };
+      taken.add(entries[i].id);
+    }
+    signal?.throwIfAborted();
+    deps.importEntries(entries);
   }
 
   return { copy, copyEntry, copyAndHide, transform, importEntries };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { smartActionsFor, stripActionsFor } from "./smartActions";
+import { MAX_HANDOFF_LENGTH, smartActionsFor, stripActionsFor } from "./smartActions";
 
 const kinds = (content: string, type = "text") => smartActionsFor(content, type).map((a) => a.kind);
 const target = (content: string, kind: string, type = "text") =>
@@ -22,6 +22,21 @@ describe("smart actions", () => {
     ["a street address", "221 Baker Street, London", ["copy", "maps"]],
     ["a street name without a number", "Baker Street", ["copy"]],
     ["an abbreviation", "10 Main St. Springfield", ["copy", "maps"]],
+    [
+      "an address at the length bound",
+      `10 Main Street ${"x".repeat(MAX_HANDOFF_LENGTH - 15)}`,
+      ["copy", "maps"],
+    ],
+    [
+      "a long text mentioning a street: no address",
+      `10 Main Street ${"x".repeat(MAX_HANDOFF_LENGTH)}`,
+      ["copy"],
+    ],
+    [
+      "megabytes starting like a web address",
+      `https://a.example/ ${"y".repeat(1 << 20)}`,
+      ["copy", "open"],
+    ],
   ])("%s", (_label, content, expected) => {
     const type = content === "example.com" ? "url" : "text";
     expect(kinds(content, type)).toEqual(expected);

@@ -9,6 +9,13 @@ export interface SmartAction {
   target: string;
 }
 
+/**
+ * Telephone numbers, e-mail and postal addresses are short: a longer text is none
+ * of them, and is not searched for them (a megabyte through these tests holds the
+ * window, and would become a map search of that size).
+ */
+export const MAX_HANDOFF_LENGTH = 1000;
+
 const MAP_SEARCH = "https://www.google.com/maps?q=";
 const ADDRESS_WORDS = ["street", "avenue", "road", "drive", "lane", "blvd", "st.", "ave.", "rd."];
 
@@ -48,6 +55,7 @@ export function smartActionsFor(content: string, contentType: string): SmartActi
   if (contentType === "url" || text.startsWith("http://") || text.startsWith("https://")) {
     actions.push({ kind: "open", label: "Open", target: text });
   }
+  if (text.length > MAX_HANDOFF_LENGTH) return actions;
   if (contentType !== "timestamp" && isPhoneNumber(text)) {
     actions.push({ kind: "call", label: "Call", target: `tel:${text.replace(/[^\d+]/g, "")}` });
   }

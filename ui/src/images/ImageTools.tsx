@@ -17,13 +17,14 @@ import { clipboard, commands, type DetectionResult } from "../lib/native";
 import { ToolHeader } from "../lib/controls/ToolHeader";
 import { displayContent } from "../stores/entries";
 import {
-  analysisScale,
-  decodeQr,
-  dominantColors,
-  imageFacts,
+  fileImageFacts,
   type ColorRecord,
   type ImageFact,
+  type PictureReading,
 } from "./imageAnalysis";
+import { createImageRunner, type PictureJob } from "./imageRunner";
+import { Superseded, type WorkerRunner } from "../lib/workerRunner";
+import { LongWorkNote, useShownAfter } from "../lib/controls/LongWork";
 
 type Tab = "colors" | "qr" | "info";
 const TABS: readonly { id: Tab; label: string; icon: LucideIcon }[] = [
@@ -34,66 +35,23 @@ const TABS: readonly { id: Tab; label: string; icon: LucideIcon }[] = [
 
 export const COPIED_MS = 2000;
 export const NOT_AN_IMAGE = "This file could not be read as an image";
-/** QR codes are read from a copy at most this large, enough for dense codes. */
-const QR_SIDE = 1200;
-
+export const CANCELLED = "Reading the image was cancelled";
 interface Analysis {
   facts: ImageFact[];
   colors: ColorRecord[];
   qr: string;
 }
 
-function readDataUrl(file: File): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(reader.error);
-    reader.readAsDataURL(file);
-  });
-}
-
-function loadImage(src: string): Promise<HTMLImageElement> {
-  return new Promise((resolve, reject) => {
-    const img = new Image();
-    img.onload = () => resolve(img);
-    img.onerror = () => reject(new Error(NOT_AN_IMAGE));
-    img.src = src;
-  });
-}
-
-function pixelsOf(img: HTMLImageElement, scale: number): ImageData {
-  const width = Math.max(1, Math.round(img.naturalWidth * scale));
-  const height = Math.max(1, Math.round(img.naturalHeight * scale));
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  const context = canvas.getContext("2d", { willReadFrequently: true });
-  if (!context) throw new Error(NOT_AN_IMAGE);
-  context.drawImage(img, 0, 0, width, height);
-  return context.getImageData(0, 0, width, height);
-}
-
-async function analyse(dataUrl: string): Promise<Analysis> {
-  const img = await loadImage(dataUrl);
-  const { naturalWidth: width, naturalHeight: height } = img;
-  if (width === 0 || height === 0) throw new Error(NOT_AN_IMAGE);
-  const small = pixelsOf(img, analysisScale(width, height));
-  const large = pixelsOf(img, Math.min(1, QR_SIDE / Math.max(width, height)));
-  return {
-    facts: imageFacts(width, height, dataUrl),
-    colors: dominantColors(small.data),
-    qr: decodeQr(large.data, large.width, large.height),
-  };
-}
-
 /** The drawer's image tools: colours, facts and the QR code of a picked picture, never kept. */
 export function ImageTools() {
   const [tab, setTab] = useState<Tab>("colors");
+  // The picture as shown: an object URL of its small copy (or of the file itself).
   const [image, setImage] = useState<string | null>(null);
   const [analysis, setAnalysis] = useState<Analysis | null>(null);
   const [qrDetection, setQrDetection] = useState<DetectionResult | null>(null);
   const [revealed, setRevealed] = useState(false);
   const [analysing, setAnalysing] = useState(false);
+  const longAnalysis = useShownAfter(analysing);
   const [error, setError] = useState("");
   const [copied, setCopied] = useState<string | null>(null);
   const input = useRef<HTMLInputElement>(null);
@@ -101,7 +59,23 @@ export function ImageTools() {
   // Only the latest picture's analysis may land.
   const generation = useRef(0);
 
-  useEffect(() => () => clearTimeout(timer.current), []);
+  const runner = useRef<WorkerRunner<PictureJob, PictureReading> | null>(null);
+  useEffect(
+    () => () => {
+      clearTimeout(timer.current);
+      runner.current?.dispose();
+      runner.current = null;
+    },
+    [],
+  );
+  useEffect(() => () => void (image && URL.revokeObjectURL(image)), [image]);
+
+  function cancel() {
+    generation.current++;
+    runner.current?.dispose();
+    setAnalysing(false);
+    setError(CANCELLED);
+  }
 
   async function pick(file: File) {
     const mine = ++generation.current;
@@ -110,18 +84,28 @@ export function ImageTools() {
     setAnalysis(null);
     setQrDetection(null);
     setRevealed(false);
+    setImage(null);
     try {
-      const dataUrl = await readDataUrl(file);
+      // The whole file is decoded in the worker only: the page shows a small copy.
+      runner.current ??= createImageRunner();
+      const reading = await runner.current.run({ file, failure: NOT_AN_IMAGE });
       if (mine !== generation.current) return;
-      setImage(dataUrl);
-      const result = await analyse(dataUrl);
+      // A decoded picture leaves much garbage in the worker: it goes with the worker.
+      runner.current.dispose();
+      runner.current = null;
+      setImage(URL.createObjectURL(reading.thumbnail ?? file));
+      const result: Analysis = {
+        facts: fileImageFacts(reading.width, reading.height, file.type, file.size),
+        colors: reading.colors,
+        qr: reading.qr,
+      };
       let detection: DetectionResult | null = null;
       if (result.qr) detection = await commands.detectContent(result.qr).catch(() => null);
       if (mine !== generation.current) return;
       setAnalysis(result);
       setQrDetection(detection);
-    } catch {
-      if (mine !== generation.current) return;
+    } catch (e) {
+      if (e instanceof Superseded || mine !== generation.current) return;
       setImage(null);
       setError(NOT_AN_IMAGE);
     } finally {
@@ -203,7 +187,7 @@ export function ImageTools() {
             onDragOver={allowDrop}
             onDrop={onDrop}
           >
-            <img src={image} alt="Uploaded" className="size-full object-cover" />
+            <img src={image} alt="Uploaded" decoding="async" className="size-full object-cover" />
             <button
               type="button"
               data-testid="image-change"
@@ -262,7 +246,16 @@ export function ImageTools() {
 
             {analysing ? (
               <div className="flex justify-center py-6" data-testid="image-analysing">
-                <LoaderCircle className="size-6 animate-spin text-muted-foreground" aria-hidden />
+                {longAnalysis ? (
+                  <LongWorkNote
+                    testId="image-progress"
+                    label="Reading the image…"
+                    fraction={null}
+                    onCancel={cancel}
+                  />
+                ) : (
+                  <LoaderCircle className="size-6 animate-spin text-muted-foreground" aria-hidden />
+                )}
               </div>
             ) : tab === "colors" ? (
               colors.length > 0 ? (

@@ -1,6 +1,12 @@
 import { describe, expect, it } from "vitest";
 import QRCode from "qrcode";
-import { analysisScale, decodeQr, dominantColors, imageFacts } from "./imageAnalysis";
+import {
+  analysisScale,
+  decodeQr,
+  dominantColors,
+  fileImageFacts,
+  imageFacts,
+} from "./imageAnalysis";
 
 type Rgb = [number, number, number];
 
@@ -39,6 +45,31 @@ describe("dominant colours", () => {
     ]);
   });
 
+  it.each<[string, (x: number) => [number, number, number, number], string[]]>([
+    // 7 of every 8 sampled pixels transparent black, as a logo on a clear ground.
+    [
+      "a mostly transparent picture: the visible colour only",
+      (x) => (x % 32 < 4 ? [250, 10, 10, 255] : [0, 0, 0, 0]),
+      ["#ff0000 100%"],
+    ],
+    [
+      "alpha 128 counts, 127 does not",
+      (x) => (x % 8 < 4 ? [255, 255, 255, 128] : [0, 0, 255, 127]),
+      ["#ffffff 100%"],
+    ],
+    [
+      "half transparent, half two colours: shares of what is seen",
+      (x) => (x % 16 < 8 ? [0, 0, 0, 0] : x % 32 < 16 ? [0, 255, 0, 255] : [255, 255, 0, 200]),
+      ["#00ff00 50%", "#ffff00 50%"],
+    ],
+    ["wholly transparent: no colours", () => [10, 10, 10, 0], []],
+  ])("counts only pixels with alpha of at least 128: %s", (_label, pixelAt, expected) => {
+    const width = 64;
+    const pixels = new Uint8ClampedArray(width * 4);
+    for (let x = 0; x < width; x++) pixels.set(pixelAt(x), x * 4);
+    expect(dominantColors(pixels).map((c) => `${c.hex} ${c.percentage}%`)).toEqual(expected);
+  });
+
   it("gives one colour at 100 % for a flat white picture", () => {
     expect(dominantColors(picture(6, 6, () => [255, 255, 255]))).toEqual([
       { hex: "#ffffff", rgb: "rgb(255, 255, 255)", percentage: 100 },
@@ -74,6 +105,14 @@ describe("image facts", () => {
       { name: "Size", value: "3KB (approx)" },
     ]);
   });
+
+  it.each([1, 2, 3, 3000, 1_000_000])(
+    "reckons a file of %i bytes as its data URL would read",
+    (bytes) => {
+      const dataUrl = `data:image/jpeg;base64,${Buffer.alloc(bytes, 7).toString("base64")}`;
+      expect(fileImageFacts(30, 20, "image/jpeg", bytes)).toEqual(imageFacts(30, 20, dataUrl));
+    },
+  );
 
   it.each([
     [400, 200, 0.25],

@@ -145,6 +145,12 @@ describe("shell services", () => {
       "shell:clipboard.writeText",
       { text: "hi" },
     ],
+    [
+      "clipboard.setLimit",
+      () => clipboard.setLimit(25),
+      "shell:clipboard.setLimit",
+      { megabytes: 25 },
+    ],
     ["window.show", () => appWindow.show(), "shell:window.show", {}],
     ["window.hide", () => appWindow.hide(), "shell:window.hide", {}],
     ["window.setFocus", () => appWindow.setFocus(), "shell:window.setFocus", {}],
@@ -178,6 +184,31 @@ describe("shell services", () => {
     ["a record without the flag", { text: "abc" }, { text: "abc", concealed: false }],
     ["a bare string", "abc", { text: "abc", concealed: false }],
     ["null (no text on the clipboard)", null, { text: "", concealed: false }],
+    [
+      "a text with its source",
+      { text: "abc", source: "XTerm" },
+      { text: "abc", concealed: false, source: "XTerm" },
+    ],
+    ["an empty source as none", { text: "abc", source: "" }, { text: "abc", concealed: false }],
+    [
+      "a copy over the limit",
+      { refused: "too-large", size: 52428800, limit: 10485760 },
+      {
+        text: "",
+        concealed: false,
+        refused: { reason: "too-large", size: 52428800, limit: 10485760 },
+      },
+    ],
+    [
+      "a copy holding NUL bytes",
+      { refused: "nul" },
+      { text: "", concealed: false, refused: { reason: "nul" } },
+    ],
+    [
+      "a refusal without its figures as no text",
+      { refused: "too-large" },
+      { text: "", concealed: false },
+    ],
   ])("clipboard.readText reads %s", async (_n, answer, expected) => {
     recordingTransport(() => answer);
     await expect(clipboard.readText()).resolves.toEqual(expected);

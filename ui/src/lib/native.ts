@@ -208,38 +208,61 @@ export const commands = {
 // ---------------------------------------------------------------------------
 // Shell services
 
+/** Why the shell did not hand a copied text over (the page's size limit, or NUL bytes in it). */
+export type ClipboardRefusal =
+  { reason: "too-large"; size: number; limit: number } | { reason: "nul" };
+
+/**
+ * One read of the clipboard, as the shell reports it (`quillory:clipboard-changed`
+ * and `shell:clipboard.readText` share the shape): the text and who copied it,
+ * or only `concealed` for a password manager's copy, or only `refused`; neither
+ * text nor flag when it holds no text.
+ */
+export interface ClipboardChange {
+  text?: string;
+  /** The application that copied it; absent when unknown or when the app wrote it itself. */
+  source?: string;
+  concealed?: boolean;
+  refused?: ClipboardRefusal;
+}
+
 export interface ClipboardText {
   text: string;
   /** The owner marked the text as not to be kept (a password manager's copy). */
   concealed: boolean;
+  source?: string;
+  refused?: ClipboardRefusal;
 }
 
-function toClipboardText(value: unknown): ClipboardText {
-  if (typeof value === "string") return { text: value, concealed: false };
-  if (value && typeof value === "object") {
-    const { text, concealed } = value as { text?: unknown; concealed?: unknown };
-    return { text: typeof text === "string" ? text : "", concealed: concealed === true };
-  }
-  return { text: "", concealed: false };
-}
-
-export const CLIPBOARD_CHANGED_EVENT = "quillory:clipboard-changed";
-
-/**
- * One change of the clipboard's owner, read by the shell at that moment: the text,
- * or only `concealed` for a password manager's copy, or neither when it holds no text.
- */
-export interface ClipboardChange {
-  text?: string;
-  concealed?: boolean;
+function toRefusal(value: unknown, size: unknown, limit: unknown): ClipboardRefusal | undefined {
+  if (value === "nul") return { reason: "nul" };
+  if (value === "too-large" && typeof size === "number" && typeof limit === "number")
+    return { reason: "too-large", size, limit };
+  return undefined;
 }
 
 function toClipboardChange(value: unknown): ClipboardChange {
+  if (typeof value === "string") return { text: value };
   if (!value || typeof value !== "object") return {};
-  const { text, concealed } = value as { text?: unknown; concealed?: unknown };
+  const { text, concealed, source, refused, size, limit } = value as Record<string, unknown>;
+  const refusal = toRefusal(refused, size, limit);
+  if (refusal) return { refused: refusal };
   if (concealed === true) return { concealed: true };
-  return typeof text === "string" ? { text } : {};
+  if (typeof text !== "string") return {};
+  return typeof source === "string" && source !== "" ? { text, source } : { text };
 }
+
+function toClipboardText(value: unknown): ClipboardText {
+  // A read on request carries a concealed text too (the user asked for it).
+  if (value && typeof value === "object") {
+    const { text, concealed } = value as Record<string, unknown>;
+    if (concealed === true && typeof text === "string") return { text, concealed: true };
+  }
+  const { text, concealed, ...rest } = toClipboardChange(value);
+  return { text: text ?? "", concealed: concealed === true, ...rest };
+}
+
+export const CLIPBOARD_CHANGED_EVENT = "quillory:clipboard-changed";
 
 export const clipboard = {
   readText: async (): Promise<ClipboardText> =>
@@ -250,6 +273,10 @@ export const clipboard = {
   /** Whether the shell reports changes (`onChanged`); without it the page must poll. */
   watching: async (): Promise<boolean> =>
     (await invoke<unknown>("shell:clipboard.watching")) === true,
+  /** The largest text the shell hands over, in whole megabytes (1 to 100). */
+  setLimit: async (megabytes: number): Promise<void> => {
+    await invoke("shell:clipboard.setLimit", { megabytes });
+  },
   /** Calls handler with each change, in order; returns the unsubscribe. */
   onChanged: (handler: (change: ClipboardChange) => void): (() => void) => {
     const listener = (event: Event) => handler(toClipboardChange((event as CustomEvent).detail));

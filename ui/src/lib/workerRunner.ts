@@ -4,9 +4,14 @@
 // takes the new job. Where no worker can be made (the test environment), jobs run
 // in the page through the same handler.
 
-/** The worker's answer to one job. */
-export type JobReply =
-  { id: number; ok: true; value: string } | { id: number; ok: false; message: string };
+/** The worker's answer to one job, or a report of how far it has got (0 to 1). */
+export type JobReply<R = string> =
+  | { id: number; ok: true; value: R }
+  | { id: number; ok: false; message: string }
+  | { id: number; progress: number };
+
+/** Told how far a job has got, 0 to 1. */
+export type Progress = (fraction: number) => void;
 
 /** Thrown for a job that a newer one replaced; its caller drops it silently. */
 export class Superseded extends Error {
@@ -17,19 +22,26 @@ export class Superseded extends Error {
 }
 
 /** Where a worker receives jobs and posts answers: its global scope, or a message port. */
-export interface JobScope<J> {
+export interface JobScope<J, R = string> {
   onmessage: ((event: MessageEvent<JobRequest<J>>) => void) | null;
-  postMessage(message: JobReply): void;
+  postMessage(message: JobReply<R>, transfer?: Transferable[]): void;
 }
 
-/** The worker's side: answers each posted job with `handle`. */
-export function serveJobs<J>(
-  handle: (job: J) => string | Promise<string>,
-  scope: JobScope<J> = self as unknown as JobScope<J>,
+/**
+ * The worker's side: answers each posted job with `handle`. `transfer` names the
+ * buffers of an answer that move to the page rather than being copied.
+ */
+export function serveJobs<J, R = string>(
+  handle: (job: J, progress: Progress) => R | Promise<R>,
+  scope: JobScope<J, R> = self as unknown as JobScope<J, R>,
+  transfer: (value: R) => Transferable[] = () => [],
 ): void {
   scope.onmessage = (event) => {
     const { id, job } = event.data;
-    void answerJob(id, job, handle).then((reply) => scope.postMessage(reply));
+    const progress: Progress = (fraction) => scope.postMessage({ id, progress: fraction });
+    void answerJob(id, job, handle, progress).then((reply) =>
+      scope.postMessage(reply, "value" in reply ? transfer(reply.value) : []),
+    );
   };
 }
 
@@ -55,28 +67,30 @@ export interface JobRequest<J> {
 }
 
 /** Serves a job in whatever thread runs it: the worker's side of the protocol. */
-export async function answerJob<J>(
+export async function answerJob<J, R = string>(
   id: number,
   job: J,
-  handle: (job: J) => string | Promise<string>,
-): Promise<JobReply> {
+  handle: (job: J, progress: Progress) => R | Promise<R>,
+  progress: Progress = () => {},
+): Promise<Exclude<JobReply<R>, { progress: number }>> {
   try {
-    return { id, ok: true, value: await handle(job) };
+    return { id, ok: true, value: await handle(job, progress) };
   } catch (e) {
     return { id, ok: false, message: e instanceof Error ? e.message : String(e) };
   }
 }
 
-export interface WorkerRunner<J> {
+export interface WorkerRunner<J, R = string> {
   /** Runs a job; rejects with the job's own error, a worker failure, or `Superseded`. */
-  run(job: J): Promise<string>;
+  run(job: J, onProgress?: Progress): Promise<R>;
   /** Ends the worker and drops the job in flight. */
   dispose(): void;
 }
 
-interface InFlight {
+interface InFlight<R> {
   id: number;
-  resolve: (value: string) => void;
+  onProgress?: Progress;
+  resolve: (value: R) => void;
   reject: (reason: Error) => void;
 }
 
@@ -84,12 +98,12 @@ interface InFlight {
  * `spawn` makes the worker (null where there is none); `inPage` is the handler the
  * worker runs, used in the page when there is no worker.
  */
-export function createWorkerRunner<J>(
+export function createWorkerRunner<J, R = string>(
   spawn: () => JobWorker | null,
-  inPage: (job: J) => string | Promise<string>,
-): WorkerRunner<J> {
+  inPage: (job: J, progress: Progress) => R | Promise<R>,
+): WorkerRunner<J, R> {
   let worker: JobWorker | null = null;
-  let inFlight: InFlight | null = null;
+  let inFlight: InFlight<R> | null = null;
   let nextId = 0;
 
   function drop(reason: Error) {
@@ -111,8 +125,12 @@ export function createWorkerRunner<J>(
     }
     if (!made) return null;
     made.onmessage = (event: MessageEvent) => {
-      const reply = event.data as JobReply;
+      const reply = event.data as JobReply<R>;
       if (!inFlight || reply.id !== inFlight.id) return;
+      if ("progress" in reply) {
+        inFlight.onProgress?.(reply.progress);
+        return;
+      }
       const { resolve, reject } = inFlight;
       inFlight = null;
       if (reply.ok) resolve(reply.value);
@@ -129,20 +147,23 @@ export function createWorkerRunner<J>(
   }
 
   return {
-    run(job: J): Promise<string> {
+    run(job: J, onProgress?: Progress): Promise<R> {
       // A running job cannot be interrupted in its worker; a fresh worker takes the new one.
       if (inFlight) drop(new Superseded());
       const id = ++nextId;
       const target = ensureWorker();
       if (!target) {
-        return answerJob(id, job, inPage).then((reply) => {
+        const progress: Progress = (fraction) => {
+          if (id === nextId) onProgress?.(fraction);
+        };
+        return answerJob(id, job, inPage, progress).then((reply) => {
           if (id !== nextId) throw new Superseded();
           if (!reply.ok) throw new Error(reply.message);
           return reply.value;
         });
       }
-      return new Promise<string>((resolve, reject) => {
-        inFlight = { id, resolve, reject };
+      return new Promise<R>((resolve, reject) => {
+        inFlight = { id, onProgress, resolve, reject };
         target.postMessage({ id, job });
       });
     },

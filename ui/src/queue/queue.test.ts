@@ -123,6 +123,24 @@ describe("the queue's operations", () => {
       { order: "a", next: "a", running: true, pasted: "" },
     ],
     [
+      "start after a finished run starts over, marks cleared, not on the last item again",
+      queue(["a", "b"], 1, false, ["a", "b"]),
+      toggleRunning,
+      { order: "ab", next: "a", running: true, pasted: "" },
+    ],
+    [
+      "start goes on from the next item not yet pasted",
+      queue(["a", "b", "c"], 0, false, ["a"]),
+      toggleRunning,
+      { order: "abc", next: "b", running: true, pasted: "a" },
+    ],
+    [
+      "pause keeps the position",
+      queue(["a", "b"], 1, true, ["a"]),
+      toggleRunning,
+      { order: "ab", next: "b", running: false, pasted: "a" },
+    ],
+    [
       "start on an empty queue does nothing",
       queue([], 0, false),
       toggleRunning,

@@ -62,8 +62,17 @@ export function resetQueue(state: QueueState): QueueState {
   return { ...state, items: state.items.map((item) => ({ ...item, pasted: false })), index: 0 };
 }
 
+/**
+ * Start or pause. Starting goes on from the first item not pasted at or after the
+ * next one; a queue pasted to its end starts over from the first item, its marks
+ * cleared, rather than pasting the last item again.
+ */
 export function toggleRunning(state: QueueState): QueueState {
-  return state.items.length === 0 ? state : { ...state, running: !state.running };
+  if (state.items.length === 0) return state;
+  if (state.running) return { ...state, running: false };
+  const ahead = state.items.findIndex((item, i) => i >= state.index && !item.pasted);
+  if (ahead >= 0) return { ...state, index: ahead, running: true };
+  return { ...resetQueue(state), running: true };
 }
 
 /**

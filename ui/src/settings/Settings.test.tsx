@@ -150,6 +150,15 @@ describe("Settings", () => {
       250,
       "Check clipboard every 250ms",
     ],
+    ["setting-max-entry-size-slider", "Home", "maxEntrySize", 1, "Keep copies of up to 1 MB"],
+    ["setting-max-entry-size-slider", "End", "maxEntrySize", 100, "Keep copies of up to 100 MB"],
+    [
+      "setting-max-entry-size-slider",
+      "ArrowRight",
+      "maxEntrySize",
+      11,
+      "Keep copies of up to 11 MB",
+    ],
   ])(
     "%s after %s writes %s = %i and the description follows",
     async (testId, press, key, value, description) => {

@@ -9,6 +9,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { useSettings } from "../stores/SettingsProvider";
+import { StorageNotice } from "./StorageNotice";
 import { useTheme } from "../stores/ThemeProvider";
 import { useHistory } from "../stores/HistoryProvider";
 import { AISettings, useAI } from "../ai";
@@ -78,6 +79,7 @@ export function Settings({ isOpen, onClose, shortcut, windowSettings }: Settings
           <p className="text-xs text-muted-foreground">Customize Quillory to your liking</p>
         </div>
       </div>
+      <StorageNotice />
       <div className="flex min-h-0 flex-1">
         <nav className="flex w-36 shrink-0 flex-col gap-1 border-r p-2" aria-label="Settings pages">
           {PAGES.map(({ id, label, icon: Icon }) => (

@@ -1,4 +1,5 @@
 import { useState, type KeyboardEvent } from "react";
+import { useEscapeLayer } from "../lib/controls/escape";
 import { defaultShortcut, formatAccelerator, recordShortcut } from "../lib/keyNames";
 
 /** The main window's hold on the toggle shortcut, as the settings change it. */
@@ -27,6 +28,11 @@ export function ShortcutRecorder({
   const [hint, setHint] = useState("");
   // A refusal shows through control.error, under the row.
   const apply = (next: string) => void control.change(next);
+  // Escape while recording cancels the recording, not the dialog around it.
+  useEscapeLayer(() => {
+    setRecording(false);
+    setHint("");
+  }, recording);
 
   const onKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
     if (!recording) return;

@@ -158,13 +158,15 @@ describe("the tool drawer in the main window", () => {
     expect(hides(h)).toBe(0);
   });
 
-  it("Escape with the drawer and the settings both open closes both; the next Escape hides the window", async () => {
+  it("Escape closes the innermost overlay only: the drawer opened last, then the settings, then it hides the window", async () => {
     const h = await renderApp();
     await openSettings(h);
     await h.user.keyboard("{Control>}t{/Control}");
     expect(open("tool-drawer")).toBe(true);
     await h.user.keyboard("{Escape}");
-    expect([open("tool-drawer"), open("settings-dialog"), hides(h)]).toEqual([false, false, 0]);
+    expect([open("tool-drawer"), open("settings-dialog"), hides(h)]).toEqual([false, true, 0]);
+    await h.user.keyboard("{Escape}");
+    expect([open("settings-dialog"), hides(h)]).toEqual([false, 0]);
     await h.user.keyboard("{Escape}");
     expect(hides(h)).toBe(1);
   });

@@ -30,6 +30,7 @@ import { Switch } from "../lib/controls/Switch";
 import type { LaunchAtLogin } from "./useLaunchAtLogin";
 import { ShortcutRecorder, type ShortcutControl } from "./ShortcutRecorder";
 import { ChoosingRows } from "./ChoosingRows";
+import { EntrySizeRow } from "./EntrySizeRow";
 import { ListDensityRow } from "./ListDensityRow";
 import { DisplayModeRow } from "./DisplayModeRow";
 
@@ -146,6 +147,10 @@ export function GeneralPage({
           onChange={(v) => updateSetting("clipboardPollingInterval", v)}
         />
       </SettingRow>
+      <EntrySizeRow
+        value={settings.maxEntrySize}
+        onChange={(v) => updateSetting("maxEntrySize", v)}
+      />
       <SettingRow
         icon={Eye}
         title="Show Preview"

@@ -10,6 +10,8 @@ import {
 
 export interface HistoryActions {
   addEntry(entry: ClipboardEntry): void;
+  /** Merges a backup's entries: the newest stay, known texts only raise their count. */
+  importEntries(entries: readonly ClipboardEntry[]): void;
   updateEntry(id: string, updates: Partial<ClipboardEntry>): void;
   deleteEntry(id: string): void;
   selectEntry(id: string | null): void;
@@ -45,6 +47,7 @@ export function HistoryProvider({
   const actions = useMemo<HistoryActions>(
     () => ({
       addEntry: (entry) => dispatch({ type: "ADD_ENTRY", entry, now: new Date() }),
+      importEntries: (entries) => dispatch({ type: "IMPORT_ENTRIES", entries, now: new Date() }),
       updateEntry: (id, updates) => dispatch({ type: "UPDATE_ENTRY", id, updates }),
       deleteEntry: (id) => dispatch({ type: "DELETE_ENTRY", id }),
       selectEntry: (id) => dispatch({ type: "SELECT_ENTRY", id }),

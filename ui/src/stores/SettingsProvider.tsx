@@ -2,7 +2,7 @@ import { createContext, useContext, useEffect, useMemo, useState, type ReactNode
 import {
   browserStorage,
   defaultSettings,
-  loadSettings,
+  readSettings,
   saveSettings,
   type AppSettings,
   type StringStorage,
@@ -13,6 +13,8 @@ export interface SettingsStore {
   updateSetting<K extends keyof AppSettings>(key: K, value: AppSettings[K]): void;
   updateSettings(partial: Partial<AppSettings>): void;
   resetSettings(): void;
+  /** What the user must hear of the settings' storage (unreadable text kept aside, a refused write), or null. */
+  storageNotice: string | null;
 }
 
 const SettingsContext = createContext<SettingsStore | null>(null);
@@ -25,10 +27,16 @@ export function SettingsProvider({
   storage?: StringStorage;
 }) {
   const [storage] = useState<StringStorage>(() => given ?? browserStorage());
-  const [settings, setSettings] = useState<AppSettings>(() => loadSettings(storage));
+  const [loaded] = useState(() => readSettings(storage));
+  const [settings, setSettings] = useState<AppSettings>(loaded.settings);
+  const [writeProblem, setWriteProblem] = useState<string | null>(null);
 
-  // Written right after loading (replacing invalid stored text) and after every change.
-  useEffect(() => saveSettings(storage, settings), [storage, settings]);
+  // Written right after loading (replacing invalid stored text, once it is kept
+  // aside) and after every change; a refused write is told, the record stays.
+  useEffect(() => {
+    if (loaded.writable) setWriteProblem(saveSettings(storage, settings));
+  }, [storage, loaded, settings]);
+  const storageNotice = writeProblem ?? loaded.notice;
 
   const store = useMemo<SettingsStore>(
     () => ({
@@ -36,8 +44,9 @@ export function SettingsProvider({
       updateSetting: (key, value) => setSettings((s) => ({ ...s, [key]: value })),
       updateSettings: (partial) => setSettings((s) => ({ ...s, ...partial })),
       resetSettings: () => setSettings({ ...defaultSettings }),
+      storageNotice,
     }),
-    [settings],
+    [settings, storageNotice],
   );
   return <SettingsContext.Provider value={store}>{children}</SettingsContext.Provider>;
 }

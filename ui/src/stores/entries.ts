@@ -95,36 +95,31 @@ export interface ImportItem {
 }
 
 /**
- * The entry an imported item becomes: the backup's fields, no metadata, no
- * source. The item's text is described by the core like a copy, so a credential
- * in a backup file is recognised and masked like one taken from the clipboard.
+ * The main window's import routine: describes the items and merges them into the
+ * history; `onProgress` hears how many are described so far, and an aborted
+ * `signal` stops it before anything is added. Rejects with the error text.
  */
-export function importedEntry(item: ImportItem, detection?: DetectionResult): ClipboardEntry {
+export type ImportRoutine = (
+  items: readonly ImportItem[],
+  onProgress?: (described: number) => void,
+  signal?: AbortSignal,
+) => Promise<void>;
+
+/**
+ * The entry an imported item becomes. What it is (type, preview, details, secret)
+ * comes from the core's description of its text, as for a copy: a file's own
+ * preview, type or flags could make a text read as something it is not. The
+ * backup keeps its id, times, count and the user's marks.
+ */
+export function importedEntry(item: ImportItem, detection: DetectionResult): ClipboardEntry {
   const createdAt = new Date(item.createdAt);
-  const entry: ClipboardEntry = {
-    id: item.id,
-    content: item.content,
-    contentType: item.contentType || "text",
-    preview: item.preview,
-    isSecret: false,
+  const described = capturedEntry(detection, { id: item.id, content: item.content }, createdAt);
+  return {
+    ...described,
     isPinned: item.isPinned,
     isFavorite: item.isFavorite,
-    createdAt,
-    accessedAt: createdAt,
     accessCount: item.accessCount,
   };
-  if (detection?.isSecret) {
-    entry.contentType = detection.contentType;
-    entry.preview = detection.preview;
-    entry.isSecret = true;
-    entry.metadata = {
-      secret: {
-        type: detection.secretType || DEFAULT_SECRET_TYPE,
-        maskedContent: detection.maskedContent || MASK_GLYPHS,
-      },
-    };
-  }
-  return entry;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The clipboard history as plain data: one reducer over named actions and the two
 // derived values the main window shows. No React here, so every rule is testable
 // as a table.
+import { mergeImport, unusedId } from "./importMerge";
 
 export interface SecretInfo {
   type: string;
@@ -45,6 +46,8 @@ export const initialHistoryState: HistoryState = {
 
 export type HistoryAction =
   | { type: "ADD_ENTRY"; entry: ClipboardEntry; now: Date }
+  /** A backup's entries, merged as `mergeImport` says. */
+  | { type: "IMPORT_ENTRIES"; entries: readonly ClipboardEntry[]; now: Date }
   | { type: "UPDATE_ENTRY"; id: string; updates: Partial<ClipboardEntry> }
   | { type: "DELETE_ENTRY"; id: string }
   | { type: "SELECT_ENTRY"; id: string | null }
@@ -78,16 +81,28 @@ export function historyReducer(state: HistoryState, action: HistoryAction): Hist
         const rest = state.entries.filter((_, i) => i !== index);
         return { ...state, entries: [renewed, ...rest] };
       }
+      // Two rows with one id would be selected, deleted and drawn as one.
+      const taken = new Set(state.entries.map((e) => e.id));
+      const id = unusedId(action.entry.id, taken);
+      const entry = id === action.entry.id ? action.entry : { ...action.entry, id };
       return {
         ...state,
-        entries: [action.entry, ...state.entries].slice(0, state.maxHistorySize),
+        entries: [entry, ...state.entries].slice(0, state.maxHistorySize),
       };
+    }
+    case "IMPORT_ENTRIES": {
+      const merged = mergeImport(state.entries, action.entries, state.maxHistorySize, action.now);
+      return { ...state, entries: merged.entries };
     }
     case "UPDATE_ENTRY": {
       const index = state.entries.findIndex((e) => e.id === action.id);
       if (index < 0) return state;
+      const updates = { ...action.updates };
+      if (updates.id !== undefined && updates.id !== action.id) {
+        if (state.entries.some((e) => e.id === updates.id)) delete updates.id;
+      }
       const entries = state.entries.slice();
-      entries[index] = { ...entries[index], ...action.updates };
+      entries[index] = { ...entries[index], ...updates };
       return { ...state, entries };
     }
     case "DELETE_ENTRY": {

@@ -8,6 +8,7 @@ import {
   type StringStorage,
 } from "./settings";
 import { SettingsProvider, useSettings } from "./SettingsProvider";
+import { memoryStorage as toolStorage } from "../test/tools";
 
 function memoryStorage(initial?: string): StringStorage & { value: string | null } {
   const store = {
@@ -71,6 +72,34 @@ describe("SettingsProvider", () => {
     renderHook(() => useSettings(), { wrapper: wrapperWith(storage) });
     expect(JSON.parse(storage.value!)).toEqual(defaultSettings);
   });
+
+  it("keeps invalid stored text aside before the defaults replace it, and tells", () => {
+    const storage = toolStorage(SETTINGS_STORAGE_KEY, "not json");
+    const { result } = renderHook(() => useSettings(), { wrapper: wrapperWith(storage) });
+    expect(storage.map.get(`${SETTINGS_STORAGE_KEY}.unreadable`)).toBe("not json");
+    expect(JSON.parse(storage.map.get(SETTINGS_STORAGE_KEY)!)).toEqual(defaultSettings);
+    expect(result.current.storageNotice).toBe(
+      'Stored settings could not be read: the text is kept under "quillory-settings.unreadable"',
+    );
+  });
+
+  it.each([
+    ["full", new DOMException("quota", "QuotaExceededError"), "storage is full"],
+    ["failing", new Error("I/O"), "storage is unavailable"],
+  ])(
+    "tells of a write %s storage refuses; the record in memory stays in force",
+    (_n, error, problem) => {
+      const storage = toolStorage();
+      const { result } = renderHook(() => useSettings(), { wrapper: wrapperWith(storage) });
+      expect(result.current.storageNotice).toBeNull();
+      storage.setItem = () => {
+        throw error;
+      };
+      act(() => result.current.updateSetting("maxHistorySize", 800));
+      expect(result.current.settings.maxHistorySize).toBe(800);
+      expect(result.current.storageNotice).toBe(`Settings not saved: ${problem}`);
+    },
+  );
 
   it("adds a missing member to storage by the start-up save", () => {
     const storage = memoryStorage('{"maxHistorySize":300}');

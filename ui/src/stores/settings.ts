@@ -3,6 +3,7 @@
 // is the only compatibility rule between older stored records and newer defaults.
 import type { ThemeChoice } from "./theme";
 import { defaultShortcut, storedShortcut } from "../lib/keyNames";
+import { keepAside, storageProblem, unreadableText } from "./stored";
 
 export interface AppSettings {
   theme: ThemeChoice;
@@ -90,34 +91,62 @@ export function browserStorage(): StringStorage {
   };
 }
 
-export function loadSettings(storage: StringStorage): AppSettings {
+/** The settings as loaded, and what the user must hear of their storage. */
+export interface LoadedSettings {
+  settings: AppSettings;
+  /** Stored text that could not be read, and where it was kept; null when all was well. */
+  notice: string | null;
+  /** False when unreadable text could not be kept aside: nothing is written over it then. */
+  writable: boolean;
+}
+
+/**
+ * Loads the record. Stored text that is not a JSON object gives the defaults,
+ * as nothing stored does, but it is first kept aside under a key of its own.
+ */
+export function readSettings(storage: StringStorage): LoadedSettings {
+  const fresh = (): LoadedSettings => ({
+    settings: { ...defaultSettings },
+    notice: null,
+    writable: true,
+  });
   let text: string | null;
   try {
     text = storage.getItem(SETTINGS_STORAGE_KEY);
   } catch {
-    return { ...defaultSettings };
+    return fresh();
   }
-  if (!text) return { ...defaultSettings };
+  if (!text) return fresh();
   let stored: unknown;
   try {
     stored = JSON.parse(text);
   } catch {
-    return { ...defaultSettings };
+    stored = undefined;
   }
   // Only an object has members to overlay; any other JSON value reads as nothing stored.
   if (stored === null || typeof stored !== "object" || Array.isArray(stored)) {
-    return { ...defaultSettings };
+    const keptAs = keepAside(storage, SETTINGS_STORAGE_KEY, text);
+    return {
+      ...fresh(),
+      notice: unreadableText("settings", keptAs),
+      writable: keptAs !== null,
+    };
   }
   const settings: AppSettings = { ...defaultSettings, ...(stored as Partial<AppSettings>) };
   // The shortcut earlier versions stored as their default is today's default.
   settings.globalShortcut = storedShortcut(settings.globalShortcut);
-  return settings;
+  return { settings, notice: null, writable: true };
 }
 
-export function saveSettings(storage: StringStorage, settings: AppSettings): void {
+export const loadSettings = (storage: StringStorage): AppSettings => readSettings(storage).settings;
+
+/** Writes the record: null when written, else the message to show ("Settings not saved: storage is full"). */
+export function saveSettings(storage: StringStorage, settings: AppSettings): string | null {
   try {
     storage.setItem(SETTINGS_STORAGE_KEY, JSON.stringify(settings));
-  } catch {
+    return null;
+  } catch (error) {
     // The record in memory stays in force.
+    return `Settings not saved: ${storageProblem(error)}`;
   }
 }

@@ -1,22 +1,28 @@
-import { useEffect, useState } from "react";
+import { useRef, useState, type KeyboardEvent } from "react";
 import { Check, Copy, FileText, Pencil, Plus, Search, Star, Trash2 } from "lucide-react";
 import { useCopiedMark } from "../lib/controls/useCopiedMark";
 import { clipboard, commands } from "../lib/native";
 import { browserStorage, type StringStorage } from "../stores/settings";
+import { useStoredList } from "../stores/useStoredList";
+import { StorageProblems } from "../lib/controls/StorageProblems";
 import { keptText, secretTypeOf } from "../stores/entries";
 import { LeakPreventionModal } from "../privacy";
 import {
   categoriesOf,
+  checkTemplate,
   deleteTemplate,
   fillTemplate,
   filterTemplates,
-  loadTemplates,
+  heldTemplates,
   processTemplate,
   recordUse,
   saveTemplate,
   saveTemplates,
   systemSources,
+  TemplateError,
+  templateFields,
   toggleFavorite,
+  usesClipboard,
   type Sources,
   type Template,
 } from "./templates";
@@ -51,14 +57,33 @@ export interface SmartTemplatesProps {
 /** Reusable snippets with placeholders, filled in and put on the clipboard when used. */
 export function SmartTemplates({ storage, sources = systemSources }: SmartTemplatesProps) {
   const [store] = useState(() => storage ?? browserStorage());
-  const [templates, setTemplates] = useState(() => loadTemplates(store));
-  // Every list the panel holds is written, the first one (the built-ins) included.
-  useEffect(() => saveTemplates(store, templates), [store, templates]);
+  // Every list the panel holds is written, the first one (the built-ins) included;
+  // a refused write is told, and the list stays held.
+  const [templates, setTemplates, storageNotices] = useStoredList(
+    store,
+    heldTemplates,
+    saveTemplates,
+  );
 
   const [search, setSearch] = useState("");
   const [category, setCategory] = useState<string | null>(null);
-  const [filling, setFilling] = useState<{ template: Template; fields: string[] } | null>(null);
+  const [filling, setFilling] = useState<{
+    template: Template;
+    fields: string[];
+    values?: string[];
+  } | null>(null);
   const [editing, setEditing] = useState<Draft | null>(null);
+  // Why the last template could not be used; "" once one is.
+  const [problem, setProblem] = useState("");
+  // What Escape left in a dialog, offered again when the same one opens: drafts
+  // by template id ("" for a new one), fill-in values by template id.
+  const keptDrafts = useRef(new Map<string, Draft>());
+  const keptValues = useRef(new Map<string, { fields: string; values: string[] }>());
+  const edit = (draft: Draft) => setEditing(keptDrafts.current.get(draft.id ?? "") ?? draft);
+  const endEditing = (draft: Draft) => {
+    keptDrafts.current.delete(draft.id ?? "");
+    setEditing(null);
+  };
   const [copiedId, markCopied] = useCopiedMark();
   const [confirmation, setConfirmation] = useState<Confirmation | null>(null);
 
@@ -78,14 +103,21 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
   /** Fills the template anew, writes it to the clipboard and counts the use; false if nothing was written. */
   const produce = async (template: Template, values: string[]): Promise<boolean> => {
     let clipboardText: string | undefined;
-    if (processTemplate(template.content, sources).usesClipboard) {
+    if (usesClipboard(template.content)) {
       const clip = await clipboardForTemplate();
       if (clip.secretType !== null && !(await confirmSecret(clip.secretType, template.name))) {
         return false;
       }
       clipboardText = clip.text;
     }
-    const text = fillTemplate(processTemplate(template.content, sources, clipboardText), values);
+    let text: string;
+    try {
+      text = fillTemplate(processTemplate(template.content, sources, clipboardText), values);
+    } catch (e) {
+      if (!(e instanceof TemplateError)) throw e;
+      setProblem(e.message);
+      return false;
+    }
     try {
       await clipboard.writeText(text);
     } catch {
@@ -95,10 +127,20 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
     return true;
   };
 
-  const use = async (template: Template) => {
-    const { fields } = processTemplate(template.content, sources);
+  const applyTemplate = async (template: Template) => {
+    try {
+      checkTemplate(template.content);
+    } catch (e) {
+      if (!(e instanceof TemplateError)) throw e;
+      setProblem(e.message);
+      return;
+    }
+    setProblem("");
+    const fields = templateFields(template.content);
     if (fields.length > 0) {
-      setFilling({ template, fields });
+      const kept = keptValues.current.get(template.id);
+      const values = kept?.fields === fields.join("}") ? kept.values : undefined;
+      setFilling({ template, fields, values });
       return;
     }
     if (await produce(template, [])) {
@@ -107,17 +149,45 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
   };
 
   const save = (draft: Draft) => {
-    const template: Template = {
+    const made: Template = {
       ...draft,
       id: draft.id ?? crypto.randomUUID(),
       createdAt: draft.createdAt ?? sources.now(),
     };
-    setTemplates((ts) => saveTemplate(ts, template));
-    setEditing(null);
+    // A kept draft may be older than the template's uses and star: the editor's
+    // fields are taken from it, the rest from the template as it is now.
+    setTemplates((ts) => {
+      const now = ts.find((t) => t.id === made.id);
+      const { name, category, content } = made;
+      return saveTemplate(ts, now ? { ...now, name, category, content } : made);
+    });
+    endEditing(draft);
   };
 
   const onFillCopy = async (values: string[]) => {
-    if (filling && (await produce(filling.template, values))) setFilling(null);
+    if (filling && (await produce(filling.template, values))) {
+      keptValues.current.delete(filling.template.id);
+      setFilling(null);
+    }
+  };
+
+  /** Enter or Space on a row uses its template; the arrows move to the row above or below. */
+  const onRowKeyDown = (event: KeyboardEvent<HTMLLIElement>, template: Template) => {
+    if (event.target !== event.currentTarget) return;
+    const row = event.currentTarget;
+    const to =
+      event.key === "ArrowDown"
+        ? row.nextElementSibling
+        : event.key === "ArrowUp"
+          ? row.previousElementSibling
+          : null;
+    if (to instanceof HTMLElement) {
+      event.preventDefault();
+      to.focus();
+    } else if (event.key === "Enter" || event.key === " ") {
+      event.preventDefault();
+      void applyTemplate(template);
+    }
   };
 
   const listed = filterTemplates(templates, search, category);
@@ -136,13 +206,24 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
         <button
           type="button"
           data-testid="template-new"
-          onClick={() => setEditing(newTemplateDraft())}
+          onClick={() => edit(newTemplateDraft())}
           className="flex items-center gap-1 rounded-md bg-primary px-2.5 py-1.5 text-xs font-medium text-primary-foreground hover:opacity-90"
         >
           <Plus className="size-3.5" aria-hidden />
           {" New"}
         </button>
       </div>
+      <StorageProblems notices={storageNotices} testId="templates-storage-problem" />
+
+      {problem && (
+        <p
+          data-testid="template-problem"
+          role="alert"
+          className="shrink-0 border-b bg-red-500/10 px-4 py-1.5 text-xs text-red-700 dark:text-red-300"
+        >
+          {problem}
+        </p>
+      )}
 
       <div className="shrink-0 space-y-2 px-4 py-2">
         <div className="relative">
@@ -192,8 +273,10 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
                 key={t.id}
                 data-testid="template-row"
                 data-template-id={t.id}
-                onClick={() => void use(t)}
-                className="group flex cursor-pointer items-start gap-2 rounded-lg border bg-card p-2.5 hover:bg-accent/50"
+                tabIndex={0}
+                onClick={() => void applyTemplate(t)}
+                onKeyDown={(e) => onRowKeyDown(e, t)}
+                className="group flex cursor-pointer items-start gap-2 rounded-lg border bg-card p-2.5 outline-none hover:bg-accent/50 focus-visible:ring-2 focus-visible:ring-ring"
               >
                 <button
                   type="button"
@@ -204,7 +287,7 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
                     e.stopPropagation();
                     setTemplates((ts) => toggleFavorite(ts, t.id));
                   }}
-                  className={`pt-0.5 ${t.isFavorite ? "" : "opacity-0 group-hover:opacity-100 focus:opacity-100"}`}
+                  className={`pt-0.5 ${t.isFavorite ? "" : "opacity-0 group-hover:opacity-100 group-focus-within:opacity-100"}`}
                 >
                   <Star
                     className={`size-3.5 ${t.isFavorite ? "fill-yellow-400 text-yellow-400" : "text-muted-foreground"}`}
@@ -235,11 +318,11 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
                     aria-label="Copied"
                   />
                 ) : (
-                  <div className="flex shrink-0 gap-0.5 opacity-0 group-hover:opacity-100 focus-within:opacity-100">
+                  <div className="flex shrink-0 gap-0.5 opacity-0 group-hover:opacity-100 group-focus-within:opacity-100">
                     {(
                       [
-                        ["template-copy", "Copy", Copy, () => void use(t)],
-                        ["template-edit", "Edit", Pencil, () => setEditing(t)],
+                        ["template-copy", "Copy", Copy, () => void applyTemplate(t)],
+                        ["template-edit", "Edit", Pencil, () => edit(t)],
                         [
                           "template-delete",
                           "Delete",
@@ -274,12 +357,31 @@ export function SmartTemplates({ storage, sources = systemSources }: SmartTempla
         <FillInDialog
           key={filling.template.id}
           fields={filling.fields}
+          initialValues={filling.values}
           onCopy={(values) => void onFillCopy(values)}
-          onCancel={() => setFilling(null)}
+          onCancel={() => {
+            keptValues.current.delete(filling.template.id);
+            setFilling(null);
+          }}
+          onDismiss={(values) => {
+            keptValues.current.set(filling.template.id, {
+              fields: filling.fields.join("}"),
+              values,
+            });
+            setFilling(null);
+          }}
         />
       )}
       {editing && (
-        <TemplateEditor initial={editing} onSave={save} onCancel={() => setEditing(null)} />
+        <TemplateEditor
+          initial={editing}
+          onSave={save}
+          onCancel={() => endEditing(editing)}
+          onDismiss={(draft) => {
+            keptDrafts.current.set(editing.id ?? "", draft);
+            setEditing(null);
+          }}
+        />
       )}
       {confirmation && (
         <LeakPreventionModal

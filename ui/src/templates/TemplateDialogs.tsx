@@ -14,12 +14,15 @@ function DialogButtons({
   okTestId,
   okLabel,
   onOk,
+  submits = false,
   onCancel,
 }: {
   testId: string;
   okTestId: string;
   okLabel: string;
-  onOk: () => void;
+  onOk?: () => void;
+  /** The action submits the dialog's form (Enter in a field does too). */
+  submits?: boolean;
   onCancel: () => void;
 }) {
   return (
@@ -32,7 +35,12 @@ function DialogButtons({
       >
         Cancel
       </button>
-      <button type="button" data-testid={okTestId} className={primary} onClick={onOk}>
+      <button
+        type={submits ? "submit" : "button"}
+        data-testid={okTestId}
+        className={primary}
+        onClick={onOk}
+      >
         {okLabel}
       </button>
     </div>
@@ -53,15 +61,21 @@ export function newTemplateDraft(): Omit<Template, "id" | "createdAt"> {
 export type Draft = Omit<Template, "id" | "createdAt"> &
   Partial<Pick<Template, "id" | "createdAt">>;
 
-/** Creating ("Create Template") or editing ("Edit Template") one template. */
+/**
+ * Creating ("Create Template") or editing ("Edit Template") one template. "Cancel"
+ * and the cross discard the changes; Escape and a click beside the dialog close it
+ * with the draft handed to `onDismiss`, to be offered again at the next opening.
+ */
 export function TemplateEditor({
   initial,
   onSave,
   onCancel,
+  onDismiss,
 }: {
   initial: Draft;
   onSave: (draft: Draft) => void;
   onCancel: () => void;
+  onDismiss: (draft: Draft) => void;
 }) {
   // The title stays as it was opened, whatever is typed.
   const [title] = useState(initial.id === undefined ? "Create Template" : "Edit Template");
@@ -70,6 +84,7 @@ export function TemplateEditor({
   return (
     <Dialog
       onClose={onCancel}
+      onDismiss={() => onDismiss(draft)}
       labelledBy="template-editor-title"
       testId="template-editor"
       className="w-[460px] max-w-[95vw]"
@@ -137,25 +152,39 @@ export function TemplateEditor({
   );
 }
 
-/** "Fill in Template": one text field per input placeholder, in order. */
+/**
+ * "Fill in Template": one text field per input placeholder, in order; Enter copies.
+ * Escape and a click beside it close it with the values handed to `onDismiss`.
+ */
 export function FillInDialog({
   fields,
+  initialValues,
   onCopy,
   onCancel,
+  onDismiss,
 }: {
   fields: readonly string[];
+  initialValues?: readonly string[];
   onCopy: (values: string[]) => void;
   onCancel: () => void;
+  onDismiss: (values: string[]) => void;
 }) {
-  const [values, setValues] = useState(() => fields.map(() => ""));
+  const [values, setValues] = useState(() => fields.map((_, i) => initialValues?.[i] ?? ""));
   return (
     <Dialog
       onClose={onCancel}
+      onDismiss={() => onDismiss(values)}
       labelledBy="template-fill-title"
       testId="template-fill"
       className="w-[420px] max-w-[95vw]"
     >
-      <div className="space-y-3 p-4">
+      <form
+        className="space-y-3 p-4"
+        onSubmit={(e) => {
+          e.preventDefault();
+          onCopy(values);
+        }}
+      >
         <h2 id="template-fill-title" className="font-semibold">
           Fill in Template
         </h2>
@@ -181,10 +210,10 @@ export function FillInDialog({
           testId="template-fill"
           okTestId="template-fill-copy"
           okLabel={" Copy to Clipboard"}
-          onOk={() => onCopy(values)}
+          submits
           onCancel={onCancel}
         />
-      </div>
+      </form>
     </Dialog>
   );
 }

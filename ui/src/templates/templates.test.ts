@@ -10,7 +10,11 @@ import {
   recordUse,
   saveTemplate,
   saveTemplates,
+  systemSources,
+  templateFields,
   TEMPLATES_STORAGE_KEY,
+  TOO_MANY_DIGITS,
+  usesClipboard,
   type Sources,
   type Template,
 } from "./templates";
@@ -72,6 +76,34 @@ describe("processTemplate", () => {
     const out = processTemplate(content, s);
     expect(out.fields).toEqual([]);
     expect(fillTemplate(out, [])).toBe(expected);
+  });
+
+  it.each<[string, string, number | null]>([
+    ["a million digits", "{{random:1000000}}", 1_000_000],
+    ["one digit more", "{{random:1000001}}", null],
+    ["a million in all, in two", "{{random:500000}}{{random:500000}}", 1_000_000],
+    ["over a million in all", "{{random:600000}} {{random:600000}}", null],
+    ["a count past any number", "{{random:99999999999999999999}}", null],
+  ])("random digits are bounded per use: %s", (_, content, length) => {
+    const use = () => fillTemplate(processTemplate(content, systemSources), []);
+    if (length === null) {
+      expect(use).toThrow(TOO_MANY_DIGITS);
+    } else {
+      const text = use();
+      expect(text).toMatch(/^\d+$/);
+      expect(text).toHaveLength(length);
+      // Drawn from the real source, every digit turns up about as often as the others.
+      const zeros = text.split("0").length - 1;
+      expect(zeros / length).toBeGreaterThan(0.09);
+      expect(zeros / length).toBeLessThan(0.11);
+    }
+  });
+
+  it("lists a template's fields and its use of the clipboard without substituting", () => {
+    const content = "{{input:A}} {{random:2000000}} {{input:B}} {{input:A}} {{clipboard}}";
+    expect(templateFields(content)).toEqual(["A", "B", "A"]);
+    expect(usesClipboard(content)).toBe(true);
+    expect(usesClipboard("{{input:clipboard}}")).toBe(false);
   });
 
   it("a new use reads the clock and the random source again", () => {

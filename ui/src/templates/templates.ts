@@ -2,7 +2,14 @@
 // substitution of placeholders at the moment a template is used. The clock and the
 // random source come in from the caller, so every rule is testable as a table.
 import type { StringStorage } from "../stores/settings";
-import { readStoredArray, storedDate, storedRecord, writeStored } from "../stores/stored";
+import {
+  heldLists,
+  loadList,
+  storedDate,
+  storedRecord,
+  saveList,
+  type LoadedList,
+} from "../stores/stored";
 
 export interface Template {
   id: string;
@@ -159,21 +166,27 @@ function storedTemplate(value: unknown): Template | null {
 }
 
 /**
- * The stored list. Nothing stored, or text that is not a list, gives the built-in
- * templates; a stored list keeps what is usable of it, and an emptied list stays
- * empty. A list of which nothing is usable gives the built-ins again.
+ * The stored list. Nothing stored, or text that is not a list (kept aside first,
+ * and reported), gives the built-in templates; a stored list keeps what is usable
+ * of it, and an emptied list stays empty. A list of which nothing is usable gives
+ * the built-ins again.
  */
-export function loadTemplates(storage: StringStorage): Template[] {
-  const stored = readStoredArray(storage, TEMPLATES_STORAGE_KEY);
-  if (stored === null) return builtinTemplates();
-  const templates = stored.flatMap((v) => storedTemplate(v) ?? []);
-  return templates.length === 0 && stored.length > 0 ? builtinTemplates() : templates;
-}
+export const loadTemplateStore = (storage: StringStorage): LoadedList<Template> =>
+  loadList(storage, TEMPLATES_STORAGE_KEY, "templates", (stored) => {
+    if (stored === null) return builtinTemplates();
+    const templates = stored.flatMap((v) => storedTemplate(v) ?? []);
+    return templates.length === 0 && stored.length > 0 ? builtinTemplates() : templates;
+  });
 
-/** Writes the whole list, an empty one too (dates as ISO text). */
-export function saveTemplates(storage: StringStorage, templates: readonly Template[]): void {
-  writeStored(storage, TEMPLATES_STORAGE_KEY, templates);
-}
+export const loadTemplates = (storage: StringStorage): Template[] =>
+  loadTemplateStore(storage).list;
+
+/** Writes the whole list, an empty one too (dates as ISO text): null when written, else the message. */
+export const saveTemplates = (storage: StringStorage, templates: readonly Template[]) =>
+  saveList(storage, TEMPLATES_STORAGE_KEY, "Template", templates);
+
+/** The templates the panel holds, for the page's life. */
+export const heldTemplates = heldLists(loadTemplateStore);
 
 // ---------------------------------------------------------------------------
 // Substitution
@@ -186,12 +199,21 @@ export interface Sources {
   randomDigit: () => number;
 }
 
+// Random bytes drawn a block at a time: a million digits are then a million
+// reads of a buffer, not a million calls into the platform.
+const randomBytes = new Uint8Array(4096);
+let randomUsed = randomBytes.length;
+
 function cryptoDigit(): number {
-  const byte = new Uint8Array(1);
-  // 250 is the largest multiple of 10 a byte holds; higher values would favour low digits.
-  do crypto.getRandomValues(byte);
-  while (byte[0] >= 250);
-  return byte[0] % 10;
+  for (;;) {
+    if (randomUsed === randomBytes.length) {
+      crypto.getRandomValues(randomBytes);
+      randomUsed = 0;
+    }
+    const byte = randomBytes[randomUsed++];
+    // 250 is the largest multiple of 10 a byte holds; higher values would favour low digits.
+    if (byte < 250) return byte % 10;
+  }
 }
 
 export const systemSources: Sources = {
@@ -216,19 +238,50 @@ export interface Substituted {
 const PLACEHOLDER =
   /\{\{(date|date:long|time|time:full|datetime|timestamp|uuid|clipboard|random:(\d+)|input:([^}]*))\}\}/g;
 
+/** The random digits one use of a template may draw, all "{{random:N}}" together. */
+export const MAX_RANDOM_DIGITS = 1_000_000;
+export const TOO_MANY_DIGITS = "Random numbers take at most 1,000,000 digits in one template";
+
+/** A template that cannot be used as written; its message is for the user. */
+export class TemplateError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = "TemplateError";
+  }
+}
+
+/** The labels of the input fields, in order of occurrence (no substitution made). */
+export function templateFields(content: string): string[] {
+  return Array.from(content.matchAll(PLACEHOLDER), (m) => m[3]).filter((l) => l !== undefined);
+}
+
+/** The content holds "{{clipboard}}". */
+export const usesClipboard = (content: string): boolean => content.includes("{{clipboard}}");
+
+/** Throws TemplateError when the random placeholders ask for more digits than one use may draw. */
+export function checkTemplate(content: string): void {
+  let digits = 0;
+  for (const match of content.matchAll(PLACEHOLDER)) {
+    if (match[2] === undefined) continue;
+    digits += Number(match[2]);
+    if (digits > MAX_RANDOM_DIGITS) throw new TemplateError(TOO_MANY_DIGITS);
+  }
+}
+
 const pad2 = (n: number) => String(n).padStart(2, "0");
 
 /**
  * Fills the placeholders of `content` with one reading of the clock and one UUID
  * for all its occurrences; each random number is drawn on its own. "{{clipboard}}"
  * becomes `clipboardText` when given, else it stays for a later filling. Unknown
- * placeholders stay as written.
+ * placeholders stay as written. Throws TemplateError past MAX_RANDOM_DIGITS.
  */
 export function processTemplate(
   content: string,
   sources: Sources,
   clipboardText?: string,
 ): Substituted {
+  checkTemplate(content);
   const now = sources.now();
   let uuid: string | undefined;
   const parts: string[] = [];
@@ -275,9 +328,9 @@ export function processTemplate(
       default: {
         // "random:N": a whole number below 10^N with leading zeros, drawn digit by digit.
         const n = Number(digits);
-        let number = n === 0 ? "0" : "";
-        for (let i = 0; i < n; i++) number += String(sources.randomDigit());
-        text += number;
+        const number = new Array<number>(n);
+        for (let i = 0; i < n; i++) number[i] = sources.randomDigit();
+        text += n === 0 ? "0" : number.join("");
       }
     }
   }

@@ -104,6 +104,13 @@ export async function renderApp(handlers: Record<string, Handler> = {}): Promise
     },
     get_frontmost_app: () => frontmost.app,
     "shell:window.pasteTarget": () => frontmost.app,
+    // The shell names who copied; for a text nobody names, the app in front.
+    "shell:clipboard.readText": () => {
+      if (native.clipboard === null) throw new Error("clipboard holds no text");
+      return frontmost.app
+        ? { ...native.clipboard, source: frontmost.app }
+        : { ...native.clipboard };
+    },
     check_risky_app: (args) => /slack|chrome/i.test(String(args.appName)),
     parse_url: (args) => ({ cleanUrl: String(args.urlStr).replace(/[?&]utm_[^&]*/g, "") }),
     "shell:window.hide": () => null,

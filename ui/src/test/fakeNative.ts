@@ -9,7 +9,8 @@ export type Handler = (args: JsonObject) => unknown;
  */
 export interface FakeNative {
   calls: BridgeMessage[];
-  clipboard: { text: string; concealed: boolean } | null;
+  /** What readText answers; `source` stands for the app the shell names. */
+  clipboard: { text: string; concealed: boolean; source?: string } | null;
   handlers: Record<string, Handler>;
   idCount: number;
   names(): string[];
@@ -25,6 +26,7 @@ export function fakeNative(handlers: Record<string, Handler> = {}): FakeNative {
         if (fake.clipboard === null) throw new Error("clipboard holds no text");
         return { ...fake.clipboard };
       },
+      "shell:clipboard.setLimit": () => null,
       "shell:clipboard.writeText": (args: JsonObject) => {
         fake.clipboard = { text: String(args.text), concealed: false };
         return null;

@@ -118,8 +118,75 @@ describe("Workspaces", () => {
     expect(screen.getByTestId("workspace-none-selected")).toBeInTheDocument();
   });
 
-  it("replaces unreadable stored text with the empty list when shown", () => {
-    const { storage } = setUp(memoryStorage("{not json"));
+  it.each([
+    ["text that is not JSON", "{not json"],
+    ["JSON that is not a list", '{"a": 1}'],
+  ])("keeps %s aside under a key of its own, says so, and only then writes", (_name, text) => {
+    const { storage } = setUp(memoryStorage(text));
+    expect(storage.map.get(`${WORKSPACES_STORAGE_KEY}.unreadable`)).toBe(text);
     expect(stored(storage)).toEqual([]);
+    expect(screen.getByTestId("workspaces-storage-problem")).toHaveTextContent(
+      'Stored workspaces could not be read: the text is kept under "quillory-workspaces.unreadable"',
+    );
+  });
+
+  it("writes nothing over unreadable text that could not be kept aside", async () => {
+    const storage = memoryStorage("{not json");
+    storage.setItem = () => {
+      throw new DOMException("full", "QuotaExceededError");
+    };
+    setUp(storage);
+    await createWorkspace("New");
+    expect(storage.map.get(WORKSPACES_STORAGE_KEY)).toBe("{not json");
+    expect(screen.getByTestId("workspaces-storage-problem")).toHaveTextContent(
+      "Stored workspaces could not be read, nor kept aside",
+    );
+    expect(screen.getByTestId("workspace-name")).toHaveTextContent("New");
+  });
+
+  it("tells of a write that storage refuses, keeps what the panel holds, and saves once it can", async () => {
+    // A storage with a quota, as the web view's is: a large text does not fit.
+    const storage = memoryStorage();
+    const setItem = storage.setItem;
+    storage.setItem = (key, value) => {
+      if (value.length > 1000) throw new DOMException("quota", "QuotaExceededError");
+      setItem(key, value);
+    };
+    const { native, view } = setUp(storage);
+    await createWorkspace("Launch plan");
+    await addFromClipboard(native, "small");
+    await addFromClipboard(native, "x".repeat(5000));
+    expect(screen.getByTestId("workspaces-storage-problem")).toHaveTextContent(
+      "Workspace not saved: storage is full",
+    );
+    expect(previews()).toHaveLength(2);
+    expect(stored(storage)[0].entries).toHaveLength(1);
+
+    // Shown again, the panel still holds both.
+    view.unmount();
+    setUp(storage);
+    await run(() => fireEvent.click(screen.getByTestId("workspace-row")));
+    expect(previews()).toHaveLength(2);
+
+    // Removing the large text makes the list fit: saved, and the message goes.
+    await run(() => fireEvent.click(screen.getAllByTestId("workspace-item-remove")[0]));
+    expect(screen.queryByTestId("workspaces-storage-problem")).toBeNull();
+    expect(stored(storage)[0].entries).toHaveLength(1);
+  });
+
+  it("selects rows from the keyboard: Tab to a row, arrows between rows, Enter to choose", async () => {
+    setUp();
+    await createWorkspace("One");
+    await createWorkspace("Two");
+    const [first, second] = screen.getAllByTestId("workspace-row");
+    expect(first).toHaveAttribute("tabindex", "0");
+    first.focus();
+    fireEvent.keyDown(first, { key: "ArrowDown" });
+    expect(document.activeElement).toBe(second);
+    fireEvent.keyDown(second, { key: "ArrowUp" });
+    expect(document.activeElement).toBe(first);
+    await run(() => fireEvent.keyDown(first, { key: "Enter" }));
+    expect(screen.getByTestId("workspace-selected-name")).toHaveTextContent("One");
+    expect(first).toHaveAttribute("aria-current", "true");
   });
 });

@@ -1,5 +1,5 @@
 import { articleFor, countOf } from "../lib/wording";
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import {
   AlertTriangle,
   Book,
@@ -22,6 +22,8 @@ import { useCopiedMark } from "../lib/controls/useCopiedMark";
 import { clipboard } from "../lib/native";
 import { Dialog } from "../lib/controls/Dialog";
 import { browserStorage, type StringStorage } from "../stores/settings";
+import { useStoredList } from "../stores/useStoredList";
+import { StorageProblems } from "../lib/controls/StorageProblems";
 import {
   displayPreview,
   readKeptClipboardText,
@@ -33,7 +35,7 @@ import {
   addToWorkspace,
   createWorkspace,
   deleteWorkspace,
-  loadWorkspaces,
+  heldWorkspaces,
   removeFromWorkspace,
   renameWorkspace,
   saveWorkspaces,
@@ -126,9 +128,9 @@ export interface WorkspacesProps {
 /** Named, coloured collections of saved texts, kept apart from the history. */
 export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps) {
   const [store] = useState(() => storage ?? browserStorage());
-  const [workspaces, setWorkspaces] = useState(() => loadWorkspaces(store));
-  // Written when shown (replacing unreadable text) and after every change.
-  useEffect(() => saveWorkspaces(store, workspaces), [store, workspaces]);
+  // Written when shown (replacing unreadable text once it is kept aside) and
+  // after every change; a refused write is told, and the list stays held.
+  const [workspaces, setWorkspaces, notices] = useStoredList(store, heldWorkspaces, saveWorkspaces);
 
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [renaming, setRenaming] = useState<{ id: string; text: string } | null>(null);
@@ -191,6 +193,8 @@ export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps)
         </div>
       </div>
 
+      <StorageProblems notices={notices} testId="workspaces-storage-problem" />
+
       <div className="flex min-h-0 flex-1">
         <div className="flex w-1/2 min-w-0 flex-col border-r">
           <ul className="min-h-0 flex-1 space-y-1 overflow-y-auto p-2">
@@ -199,8 +203,22 @@ export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps)
                 key={w.id}
                 data-testid="workspace-row"
                 data-selected={w.id === selectedId ? "true" : "false"}
+                tabIndex={0}
+                aria-current={w.id === selectedId ? "true" : undefined}
                 onClick={() => setSelectedId(w.id)}
-                className={`group flex cursor-pointer items-center gap-2 rounded-lg p-1.5 ${
+                onKeyDown={(e) => {
+                  if (e.target !== e.currentTarget) return;
+                  if (e.key === "Enter" || e.key === " ") {
+                    e.preventDefault();
+                    setSelectedId(w.id);
+                  } else if (e.key === "ArrowDown" || e.key === "ArrowUp") {
+                    e.preventDefault();
+                    const step =
+                      e.key === "ArrowDown" ? "nextElementSibling" : "previousElementSibling";
+                    (e.currentTarget[step] as HTMLElement | null)?.focus();
+                  }
+                }}
+                className={`group flex cursor-pointer items-center gap-2 rounded-lg p-1.5 outline-none focus-visible:ring-2 focus-visible:ring-ring ${
                   w.id === selectedId ? "bg-primary/10 ring-1 ring-primary" : "hover:bg-accent"
                 }`}
               >
@@ -233,7 +251,11 @@ export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps)
                       </button>
                     </div>
                   ) : (
-                    <p data-testid="workspace-name" className="truncate text-sm font-medium">
+                    <p
+                      data-testid="workspace-name"
+                      title={w.name}
+                      className="line-clamp-2 text-sm font-medium break-words"
+                    >
                       {w.name}
                     </p>
                   )}
@@ -241,7 +263,8 @@ export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps)
                     {countOf(w.entries.length, "item")}
                   </p>
                 </div>
-                <div className="flex shrink-0 opacity-0 group-hover:opacity-100 focus-within:opacity-100">
+                {/* Out of the way (taking no room from the name) until the row is pointed at or focused. */}
+                <div className="hidden shrink-0 group-focus-within:flex group-hover:flex">
                   <button
                     type="button"
                     data-testid="workspace-rename"
@@ -367,19 +390,23 @@ export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps)
         <div className="flex w-1/2 min-w-0 flex-col">
           {selected ? (
             <>
-              <div className="flex shrink-0 items-center gap-2 border-b p-2">
-                <WorkspaceIcon workspace={selected} size="size-6" />
-                <span
-                  data-testid="workspace-selected-name"
-                  className="min-w-0 flex-1 truncate text-sm font-medium"
-                >
-                  {selected.name}
-                </span>
+              {/* Name above the button: beside it, half a panel leaves the name "Lau…". */}
+              <div className="shrink-0 space-y-1.5 border-b p-2">
+                <div className="flex items-center gap-2">
+                  <WorkspaceIcon workspace={selected} size="size-6" />
+                  <span
+                    data-testid="workspace-selected-name"
+                    title={selected.name}
+                    className="line-clamp-2 min-w-0 flex-1 text-sm font-medium break-words"
+                  >
+                    {selected.name}
+                  </span>
+                </div>
                 <button
                   type="button"
                   data-testid="workspace-add"
                   onClick={() => void addCurrent(selected.id)}
-                  className="flex items-center gap-1 rounded-md bg-primary px-2 py-1 text-xs font-medium text-primary-foreground hover:opacity-90"
+                  className="flex w-full items-center justify-center gap-1 rounded-md bg-primary px-2 py-1 text-xs font-medium text-primary-foreground hover:opacity-90"
                 >
                   <Plus className="size-3" aria-hidden />
                   Add Current

@@ -2,7 +2,14 @@
 // local storage. Each operation returns a new list; the panel wires them up.
 import { keptText, type KeptText } from "../stores/entries";
 import type { StringStorage } from "../stores/settings";
-import { readStoredArray, storedDate, storedRecord, writeStored } from "../stores/stored";
+import {
+  heldLists,
+  loadList,
+  storedDate,
+  storedRecord,
+  saveList,
+  type LoadedList,
+} from "../stores/stored";
 
 export interface WorkspaceItem extends KeptText {
   id: string;
@@ -70,19 +77,25 @@ function storedWorkspace(value: unknown): Workspace | null {
 }
 
 /**
- * The stored workspaces. Nothing stored, or text that is not a list, gives none;
- * a workspace or item that lacks what it must have is dropped alone, and a member
- * that is merely out of shape takes its default.
+ * The stored workspaces. Nothing stored gives none, and so does text that is not
+ * a list, which is first kept aside (and reported); a workspace or item that
+ * lacks what it must have is dropped alone, and a member that is merely out of
+ * shape takes its default.
  */
-export function loadWorkspaces(storage: StringStorage): Workspace[] {
-  return (readStoredArray(storage, WORKSPACES_STORAGE_KEY) ?? []).flatMap(
-    (v) => storedWorkspace(v) ?? [],
+export const loadWorkspaceStore = (storage: StringStorage): LoadedList<Workspace> =>
+  loadList(storage, WORKSPACES_STORAGE_KEY, "workspaces", (list) =>
+    (list ?? []).flatMap((v) => storedWorkspace(v) ?? []),
   );
-}
 
-export function saveWorkspaces(storage: StringStorage, workspaces: readonly Workspace[]): void {
-  writeStored(storage, WORKSPACES_STORAGE_KEY, workspaces);
-}
+export const loadWorkspaces = (storage: StringStorage): Workspace[] =>
+  loadWorkspaceStore(storage).list;
+
+/** Writes the list: null when written, else the message to show. */
+export const saveWorkspaces = (storage: StringStorage, workspaces: readonly Workspace[]) =>
+  saveList(storage, WORKSPACES_STORAGE_KEY, "Workspace", workspaces);
+
+/** The workspaces the panel holds, for the page's life. */
+export const heldWorkspaces = heldLists(loadWorkspaceStore);
 
 // ---------------------------------------------------------------------------
 // Operations

@@ -1,9 +1,15 @@
-import { useEffect, useRef, type ReactNode } from "react";
+import type { ReactNode } from "react";
 import { X } from "lucide-react";
 import { keepKeysInside } from "./keepKeys";
+import { useEscapeLayer } from "./escape";
 
 export interface DialogProps {
   onClose: () => void;
+  /**
+   * Escape and a click on the veil, where they should differ from the cross (a
+   * dialog that keeps what was typed for its next opening); onClose by default.
+   */
+  onDismiss?: () => void;
   /** Id of the element that names the dialog. */
   labelledBy: string;
   /** The card's test id; the veil's is this followed by "-veil", the cross's by "-close". */
@@ -13,7 +19,7 @@ export interface DialogProps {
   /** "alertdialog" for a warning that waits for an answer. */
   role?: "dialog" | "alertdialog";
   /**
-   * Escape closes the dialog. Off where Escape keeps its window-wide meaning
+   * Escape closes the dialog (the innermost one only). Off where Escape keeps its window-wide meaning
    * (hiding the window) and the dialog waits for the window's return.
    */
   closeOnEscape?: boolean;
@@ -30,6 +36,7 @@ export interface DialogProps {
  */
 export function Dialog({
   onClose,
+  onDismiss = onClose,
   labelledBy,
   testId,
   className = "",
@@ -39,16 +46,7 @@ export function Dialog({
   urgent = false,
   children,
 }: DialogProps) {
-  const close = useRef(onClose);
-  close.current = onClose;
-  useEffect(() => {
-    if (!closeOnEscape) return;
-    const onKeyDown = (e: KeyboardEvent) => {
-      if (e.key === "Escape") close.current();
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, [closeOnEscape]);
+  useEscapeLayer(closeOnEscape ? onDismiss : null);
 
   return (
     <div
@@ -57,7 +55,7 @@ export function Dialog({
       <div
         data-testid={`${testId}-veil`}
         className={`absolute inset-0 backdrop-blur-sm ${urgent ? "bg-black/70" : "bg-black/50"}`}
-        onClick={onClose}
+        onClick={onDismiss}
         aria-hidden
       />
       <div
