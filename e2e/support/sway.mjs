@@ -109,6 +109,15 @@ function swayConfig({ bindings }) {
   ].join("\n");
 }
 
+// Sessions still running; an interrupted test run stops them on its way out
+// (support/app.mjs does the same for apps, and ends the process).
+const running = new Set();
+for (const signal of ["SIGINT", "SIGTERM", "SIGHUP"]) {
+  process.prependOnceListener(signal, () => {
+    for (const session of running) session.stopNow();
+  });
+}
+
 export class SwaySession {
   constructor(fields) {
     Object.assign(this, fields);
@@ -168,7 +177,28 @@ export class SwaySession {
     return file;
   }
 
+  // At once, for a run that is being interrupted: no waiting on anything.
+  stopNow() {
+    running.delete(this);
+    if (this.sway?.pid && isAlive(this.sway.pid)) {
+      try {
+        process.kill(this.sway.pid, "SIGKILL");
+      } catch {
+        // Ended meanwhile.
+      }
+    }
+    rmSync(this.runtime, { recursive: true, force: true });
+    if (this.user) {
+      try {
+        execFileSync("userdel", ["--force", this.user.name], { stdio: "ignore" });
+      } catch {
+        // The next run removes a user whose creator is gone.
+      }
+    }
+  }
+
   async stop() {
+    running.delete(this);
     await this.group.stopAll();
     rmSync(this.runtime, { recursive: true, force: true });
     if (this.user) {
@@ -187,6 +217,7 @@ export async function startSway({ bindings = [] } = {}) {
   const group = new ProcessGroup();
   const runtime = mkdtempSync(path.join(tmpdir(), "quillory-sway-"));
   const session = new SwaySession({ group, runtime, user: null });
+  running.add(session);
   try {
     const spawnOptions = {};
     if (process.getuid?.() === 0) {

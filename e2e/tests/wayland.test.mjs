@@ -235,6 +235,9 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     await waitFor(async () => (await pasteText(session)) === "written by Quillory", {
       message: "the app's text on the clipboard",
     });
+    // Read back as the page's poll reads it: ours, so without a source.
+    const read = await app.bridge({ cmd: "shell:clipboard.readText", args: {} });
+    assert.deepEqual(read.value, { text: "written by Quillory", concealed: false });
   });
 
   test("with Slack in front before the window, the leak warning names Slack", async () => {
