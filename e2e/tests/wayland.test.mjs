@@ -6,7 +6,7 @@
 // says what that misses.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync } from "node:fs";
+import { mkdirSync, statSync } from "node:fs";
 import path from "node:path";
 import { APP_BINARY, ARTIFACTS, launchApp, run } from "../support/app.mjs";
 import { MainWindow } from "../support/pages.mjs";
@@ -82,6 +82,9 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     mkdirSync(ARTIFACTS, { recursive: true });
     const file = await session.screenshot(path.join(ARTIFACTS, "wayland-window.png"));
     console.log(`# screenshot of the window under sway: ${file}`);
+    // WebDriver drives the Wayland window as it does the X11 one, screenshots included.
+    const page = await app.screenshot("wayland-webdriver");
+    assert.ok(statSync(page).size > 1000, "the WebDriver screenshot holds the page");
 
     const settings = await window.openSettings();
     await settings.waitFor("setting-display-mode");
