@@ -150,8 +150,8 @@ int run_app(const AppOptions& options) {
   }
 
   std::vector<std::pair<std::string, std::string>> restored;
-  gtk::DisplayMode display_mode = gtk::choose_display_mode();
-  if (!gtk::init_gtk_on_x11(levers, restored, display_mode == gtk::DisplayMode::Wayland)) {
+  const gtk::DisplayMode display_mode = gtk::choose_display_mode();
+  if (!gtk::init_gtk(display_mode, levers, restored)) {
     return fail_to_run(
         "cannot open a display (DISPLAY names no usable X11 display; under Wayland, XWayland provides one)");
   }

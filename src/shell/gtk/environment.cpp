@@ -30,14 +30,14 @@ std::vector<std::string> apply_web_engine_levers() {
   return set;
 }
 
-bool init_gtk_on_x11(std::vector<std::string>& unset, std::vector<std::pair<std::string, std::string>>& restore,
-                     bool wayland) {
+bool init_gtk(DisplayMode mode, std::vector<std::string>& unset,
+              std::vector<std::pair<std::string, std::string>>& restore) {
   if (const char* previous = g_getenv("GDK_BACKEND")) {
     restore.emplace_back("GDK_BACKEND", previous);
   } else {
     unset.emplace_back("GDK_BACKEND");
   }
-  const char* backend = wayland ? "wayland" : "x11";
+  const char* backend = mode == DisplayMode::Wayland ? "wayland" : "x11";
   gdk_set_allowed_backends(backend);
   g_setenv("GDK_BACKEND", backend, TRUE);
   return gtk_init_check(nullptr, nullptr);

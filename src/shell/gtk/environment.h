@@ -14,24 +14,22 @@ namespace quillory::shell::gtk {
 // which programs the app launches must not inherit.
 std::vector<std::string> apply_web_engine_levers();
 
-// Starts GTK on X11, also in a Wayland session (through XWayland), unless
-// `wayland`: the backends for a compositor without data-control (the
-// clipboard watch and the frontmost application are X11 work there), or with
-// it (src/shell/wayland/). GDK_BACKEND stays the chosen backend for the app's
-// own web processes; the user's value (or its absence) goes into `restore`
-// (or `unset`) for the programs the app launches.
-bool init_gtk_on_x11(std::vector<std::string>& unset, std::vector<std::pair<std::string, std::string>>& restore,
-                     bool wayland = false);
-
 // How the app meets the desktop: "wayland" (its own Wayland backend),
 // "xwayland" (X11 inside a Wayland session: copies made in Wayland apps reach
 // X11 clients only while one of them has the focus) or "x11".
 enum class DisplayMode { X11, XWayland, Wayland };
 const char* display_mode_name(DisplayMode mode);
 
-// Whether to open GTK on Wayland: a Wayland session whose compositor offers
-// data-control, unless the user forced GDK_BACKEND=x11.
+// Wayland for a Wayland session whose compositor offers data-control, unless
+// the user forced GDK_BACKEND=x11; XWayland for another Wayland session (the
+// clipboard watch and the frontmost application are X11 work there); else X11.
 DisplayMode choose_display_mode();
+
+// Starts GTK on the backend of `mode` (X11 for XWayland). GDK_BACKEND stays
+// that backend for the app's own web processes; the user's value (or its
+// absence) goes into `restore` (or `unset`) for the programs the app launches.
+bool init_gtk(DisplayMode mode, std::vector<std::string>& unset,
+              std::vector<std::pair<std::string, std::string>>& restore);
 
 // Forgets a session bus address whose socket is gone. Given one, the web
 // process sandbox's D-Bus proxy set-up fails half-way and, as root, leaves an

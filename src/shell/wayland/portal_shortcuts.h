@@ -18,7 +18,7 @@
 namespace quillory::shell::wayland {
 
 // "<Ctrl><Shift>V" → "CTRL+SHIFT+v": the notation of the portal's
-// preferred_trigger (the XDG shortcuts specification). Nullopt for what it
+// preferred_trigger (the XDG shortcut notation). Nullopt for what it
 // cannot name.
 std::optional<std::string> portal_trigger(std::string_view gtk_accelerator);
 
