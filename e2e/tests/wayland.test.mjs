@@ -213,7 +213,8 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     // The next copy waits behind the read that hangs, for its 2 s at most.
     const started = Date.now();
     const next = "after the owner that hangs";
-    await wlCopy(session, others, next);
+    // Not waited for through wl-paste, which would hang on the busy owner too.
+    await wlCopy(session, others, next, { wait: false });
     await waitFor(async () => (await changes(app)).some((c) => c.text === next), {
       timeout: 10_000,
       message: "the next copy",
