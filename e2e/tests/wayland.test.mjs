@@ -89,6 +89,9 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
     const settings = await window.openSettings();
     await settings.waitFor("setting-display-mode");
     assert.equal(await settings.textOf("setting-display-mode-value"), "Wayland");
+    // No key grab here: the shortcut's row says where to bind the keys instead.
+    await settings.waitFor("setting-global-shortcut-error");
+    assert.match(await settings.textOf("setting-global-shortcut-error"), /quillory toggle/);
     await settings.press("\uE00C"); // Escape closes the settings
     await settings.waitFor("settings-dialog", { shown: false });
   });
