@@ -14,6 +14,7 @@
 #include "core/result.h"
 #include "shell/autostart.h"
 #include "shell/clipboard.h"
+#include "shell/kept_history.h"
 #include "shell/reply.h"
 #include "shell/save_file.h"
 #include "shell/session_lock.h"
@@ -61,6 +62,7 @@ struct Services {
   AutostartService* autostart = nullptr;
   SaveDialog* save_dialog = nullptr;
   SessionLockWatch* session_lock = nullptr;
+  KeptHistory* history = nullptr;
   EventSink* events = nullptr;  // where shortcut presses go
   // "shell:ready", called by the page once its first script ran.
   std::function<void()> ready;

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "shell/gtk/clipboard.h"
 #include "shell/gtk/environment.h"
 #include "shell/gtk/frontmost_app.h"
+#include "shell/gtk/keyring.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
 #include "shell/gtk/save_dialog.h"
@@ -31,6 +34,7 @@
 #include "shell/gtk/view_events.h"
 #include "shell/gtk/web_view.h"
 #include "shell/identity.h"
+#include "shell/kept_history.h"
 #include "shell/services.h"
 #include "shell/trace.h"
 #include "shell/worker_pool.h"
@@ -97,6 +101,22 @@ class DeferredSetup {
   guint timer_ = 0;
 };
 
+// Where the kept history lives: the app's data folder, beside the web view's.
+std::filesystem::path kept_history_file() {
+  return std::filesystem::path(g_get_user_data_dir()) / std::string(kIdentifier) / "history" / "history.db";
+}
+
+void post_to_main(std::function<void()> run) {
+  g_main_context_invoke(
+      nullptr,
+      [](gpointer data) -> gboolean {
+        std::unique_ptr<std::function<void()>> task(static_cast<std::function<void()>*>(data));
+        (*task)();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(run)));
+}
+
 }  // namespace
 
 int run_app(const AppOptions& options) {
@@ -123,6 +143,11 @@ int run_app(const AppOptions& options) {
   XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
   gtk::ViewEvents events;
   gtk::GtkSaveDialog save_dialog(window);
+  gtk::SecretServiceKeyring keyring;
+  KeptHistory kept_history(kept_history_file(), keyring, post_to_main);
+  // A store on disk means the user keeps the history: its key and rows are
+  // read while WebKit starts, so the page's first ask finds them ready.
+  kept_history.prefetch();
   const commands::CommandTable command_table =
       commands::make_command_table({.frontmost_app = gtk::gdk_frontmost_app_query()});
 
@@ -163,6 +188,7 @@ int run_app(const AppOptions& options) {
       .autostart = &autostart,
       .save_dialog = &save_dialog,
       .session_lock = &session_lock,
+      .history = &kept_history,
       .events = &events,
       // Each load of the page reports once (again after a web process restart).
       .ready =
@@ -204,6 +230,8 @@ int run_app(const AppOptions& options) {
 
   gtk_main();
   const int exit_code = setup_error ? fail_to_run(*setup_error) : 0;
+  // The last changes the page sent reach the disk before anything else ends.
+  kept_history.flush();
 
   // An AI call still waiting on the model server must not keep the process alive.
   if (!pool.stop(std::chrono::milliseconds(200))) {
