@@ -29,6 +29,7 @@ import { Slider } from "../lib/controls/Slider";
 import { Switch } from "../lib/controls/Switch";
 import type { LaunchAtLogin } from "./useLaunchAtLogin";
 import { ShortcutRecorder, type ShortcutControl } from "./ShortcutRecorder";
+import { KeptHistoryRow } from "./KeptHistoryRow";
 
 type UpdateSetting = <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => void;
 
@@ -285,6 +286,7 @@ export function PrivacyPage({ onClearHistory }: { onClearHistory: () => void }) 
           onChange={() => {}}
         />
       </SettingRow>
+      <KeptHistoryRow />
       <div className="mt-2 border-t pt-4">
         <button
           type="button"
