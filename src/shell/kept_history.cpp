@@ -122,9 +122,9 @@ void KeptHistory::apply(const std::string& changes) {
       for (const json::Value& id : ids->as_array()) {
         if (id.is_string()) list.push_back(id.as_string());
       }
-      if (store_->remove(list)) scrub_pending_ = true;
+      if (store_->remove(list) && !scrub_pending_) scrub_pending_ = store::HistoryStore::Scrub::Checkpoint;
     } else if (op->as_string() == "clear") {
-      if (store_->clear()) scrub_pending_ = true;
+      if (store_->clear()) scrub_pending_ = store::HistoryStore::Scrub::Vacuum;
     }
   }
   (void)store_->commit();
@@ -132,15 +132,16 @@ void KeptHistory::apply(const std::string& changes) {
 
 void KeptHistory::scrub_if_needed() {
   if (!scrub_pending_ || !store_) return;
-  scrub_pending_ = false;
-  (void)store_->scrub();
+  const store::HistoryStore::Scrub how = *scrub_pending_;
+  scrub_pending_.reset();
+  (void)store_->scrub(how);
 }
 
 void KeptHistory::forget(Reply reply) {
   writer_.submit([this, reply] {
     store_.reset();
     prefetched_.reset();
-    scrub_pending_ = false;
+    scrub_pending_.reset();
     Result<void> gone = store::HistoryStore::destroy(file_);
     Answer answer = gone ? Answer::value(nullptr) : Answer::error(gone.error());
     to_main_([reply, answer = std::move(answer)]() mutable { reply(std::move(answer)); });

@@ -72,7 +72,9 @@ class KeptHistory {
   // Writer thread.
   std::optional<store::HistoryStore> store_;
   std::optional<Result<store::Loaded>> prefetched_;
-  bool scrub_pending_ = false;
+  // The scrub the writer owes once its queue runs dry: none, a checkpoint
+  // (rows removed), or a vacuum too (everything cleared).
+  std::optional<store::HistoryStore::Scrub> scrub_pending_;
   // Last, so that it finishes the queued writes before the store closes.
   SerialWorker writer_;
 };

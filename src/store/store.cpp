@@ -70,7 +70,10 @@ Result<HistoryStore> HistoryStore::open(const std::filesystem::path& file, std::
     return fail(message);
   }
   HistoryStore store(db, std::move(key));
-  for (const char* sql : {"PRAGMA secure_delete=ON", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema}) {
+  // auto_vacuum must be chosen before the first table: a new file then gives
+  // its free pages back at every commit, so none keeps a removed row.
+  for (const char* sql : {"PRAGMA auto_vacuum=FULL", "PRAGMA secure_delete=ON", "PRAGMA journal_mode=WAL",
+                          "PRAGMA synchronous=NORMAL", kSchema}) {
     if (Result<void> done = store.exec(sql); !done) return fail(done.error());
   }
   return store;
@@ -132,7 +135,7 @@ Result<Loaded> HistoryStore::load() {
   loaded.unreadable = unreadable.size();
   if (!unreadable.empty()) {
     if (Result<void> removed = remove(unreadable); !removed) return fail(removed.error());
-    if (Result<void> scrubbed = scrub(); !scrubbed) return fail(scrubbed.error());
+    if (Result<void> scrubbed = scrub(Scrub::Vacuum); !scrubbed) return fail(scrubbed.error());
   }
   return loaded;
 }
@@ -164,10 +167,12 @@ Result<void> HistoryStore::remove(std::span<const std::string> ids) {
 
 Result<void> HistoryStore::clear() { return exec("DELETE FROM entries"); }
 
-Result<void> HistoryStore::scrub() {
+Result<void> HistoryStore::scrub(Scrub how) {
   // VACUUM rewrites the file through the WAL; the checkpoint after it moves
   // that into the file and truncates the WAL to nothing.
-  if (Result<void> done = exec("VACUUM"); !done) return done;
+  if (how == Scrub::Vacuum) {
+    if (Result<void> done = exec("VACUUM"); !done) return done;
+  }
   return exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 

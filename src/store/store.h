@@ -1,7 +1,9 @@
 // The kept history on disk: one SQLite file (WAL, synchronous=NORMAL,
-// secure_delete=ON) of sealed rows (record.h), readable by its owner only.
-// Removing rows scrubs the file: the WAL is checkpointed and truncated and the
-// file vacuumed, so no removed row survives in the WAL or in free pages.
+// secure_delete=ON, auto_vacuum=FULL) of sealed rows (record.h), readable by
+// its owner only. A removed row's bytes are zeroed (secure_delete) and its
+// free pages given back at commit (auto_vacuum); the scrub after a removal
+// then checkpoints and truncates the WAL, and after Clear All also vacuums,
+// so no removed row survives in the WAL or in free pages.
 // Used from one thread at a time (the shell's writer thread).
 #pragma once
 
@@ -43,8 +45,10 @@ class HistoryStore {
   [[nodiscard]] Result<void> put(const json::Value& entry, std::int64_t seq);
   [[nodiscard]] Result<void> remove(std::span<const std::string> ids);
   [[nodiscard]] Result<void> clear();
-  // Checkpoints the WAL into the file, truncates it, and vacuums.
-  [[nodiscard]] Result<void> scrub();
+  enum class Scrub { Checkpoint, Vacuum };
+  // Checkpoints the WAL into the file and truncates it; with Vacuum, first
+  // rebuilds the file (VACUUM).
+  [[nodiscard]] Result<void> scrub(Scrub how = Scrub::Vacuum);
   [[nodiscard]] Result<std::size_t> count();
   // Several changes as one transaction.
   [[nodiscard]] Result<void> begin();

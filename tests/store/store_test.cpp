@@ -135,7 +135,7 @@ TEST_F(Store, RemovedRowsLeaveNothingInTheWalOrFreePages) {
 
   const std::string one[] = {"id-7-zq"};
   ASSERT_TRUE(store.remove(one));
-  ASSERT_TRUE(store.scrub());
+  ASSERT_TRUE(store.scrub(HistoryStore::Scrub::Checkpoint));
   std::string disk = on_disk();
   EXPECT_EQ(disk.find("id-7-zq"), std::string::npos) << "the deleted row's id";
   EXPECT_EQ(file_bytes(std::filesystem::path(file()) += "-wal").size(), 0u);
