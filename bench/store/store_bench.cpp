@@ -2,11 +2,20 @@
 // reading the page's message and queueing it) and on the writer thread
 // (sealing and writing the row, and with a removal the scrub), loading 1,000
 // kept entries of about 300 characters, and the file's size for them.
+//
+//   store_bench [benchmark flags]     Google Benchmark runs
+//   store_bench --fill PATH N         adds N such entries to the store at PATH,
+//                                     sealed under the key whose text (as the
+//                                     keyring holds it) is on standard input
+//                                     (bench/startup/measure.sh starts the app on them)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -154,8 +163,8 @@ void BM_WindowThreadOneChange(benchmark::State& state) {
   std::vector<std::string> messages;
   for (int i = 0; i < 64; ++i) {
     json::Value changes = json::Array{json::Object{{"op", "put"}, {"entry", entry_of(kKept + i)}, {"seq", kKept + i}}};
-    messages.push_back(json::write(json::Object{{"cmd", "shell:history.write"},
-                                                {"args", json::Object{{"changes", json::write(changes)}}}}));
+    messages.push_back(json::write(
+        json::Object{{"cmd", "shell:history.write"}, {"args", json::Object{{"changes", json::write(changes)}}}}));
   }
   std::size_t i = 0;
   for (auto _ : state) {
@@ -165,6 +174,38 @@ void BM_WindowThreadOneChange(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowThreadOneChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+int fill(const char* path, int count) {
+  std::string text;
+  std::getline(std::cin, text);
+  Result<store::StoreKey> key = store::StoreKey::from_text(text);
+  sodium_memzero(text.data(), text.size());
+  if (!key) {
+    std::fprintf(stderr, "store_bench: %s\n", key.error().c_str());
+    return 1;
+  }
+  Result<store::HistoryStore> opened =
+      store::HistoryStore::open(path, std::make_shared<const store::StoreKey>(std::move(*key)));
+  if (!opened) {
+    std::fprintf(stderr, "store_bench: %s\n", opened.error().c_str());
+    return 1;
+  }
+  (void)opened->begin();
+  for (int i = 0; i < count; ++i) {
+    if (Result<void> put = opened->put(entry_of(i), i + 1); !put) {
+      std::fprintf(stderr, "store_bench: %s\n", put.error().c_str());
+      return 1;
+    }
+  }
+  return opened->commit() && opened->scrub(store::HistoryStore::Scrub::Checkpoint) ? 0 : 1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--fill") == 0) return fill(argv[2], std::atoi(argv[3]));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

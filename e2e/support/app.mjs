@@ -111,18 +111,20 @@ async function startKeyring(app, password) {
   child.stdin.end(password);
   await waitFor(
     async () =>
-      (await run(
-        "dbus-send",
-        [
-          "--session",
-          "--print-reply",
-          "--dest=org.freedesktop.DBus",
-          "/org/freedesktop/DBus",
-          "org.freedesktop.DBus.NameHasOwner",
-          "string:org.freedesktop.secrets",
-        ],
-        { env: app.env },
-      ).catch(() => "")).includes("boolean true"),
+      (
+        await run(
+          "dbus-send",
+          [
+            "--session",
+            "--print-reply",
+            "--dest=org.freedesktop.DBus",
+            "/org/freedesktop/DBus",
+            "org.freedesktop.DBus.NameHasOwner",
+            "string:org.freedesktop.secrets",
+          ],
+          { env: app.env },
+        ).catch(() => "")
+      ).includes("boolean true"),
     { timeout: START_TIMEOUT, message: "the keyring to serve" },
   );
   app.keyring = child;

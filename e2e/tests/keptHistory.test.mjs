@@ -78,14 +78,18 @@ function filesUnder(folder) {
 function homeHolding(texts) {
   const files = filesUnder(app.home);
   return texts.flatMap((text) =>
-    files.filter(({ bytes }) => bytes.includes(Buffer.from(text))).map(({ file }) => `${file}: ${text.slice(0, 24)}`),
+    files
+      .filter(({ bytes }) => bytes.includes(Buffer.from(text)))
+      .map(({ file }) => `${file}: ${text.slice(0, 24)}`),
   );
 }
 
 async function chooseKeepHistory(dialog, value) {
   await dialog.goTo("privacy");
   await dialog.click("setting-keep-history-select");
-  await app.driver.findElement({ css: `${tid("setting-keep-history-select")} option[value="${value}"]` }).click();
+  await app.driver
+    .findElement({ css: `${tid("setting-keep-history-select")} option[value="${value}"]` })
+    .click();
 }
 
 // Finds the entry by its marker and presses one of the preview's buttons for it.
@@ -101,9 +105,12 @@ async function pressFor(marker, button) {
 test("with every entry kept, 50 copies come back after a restart, the token does not, and the home folder holds none of them", async () => {
   const dialog = await window.openSettings();
   await chooseKeepHistory(dialog, "all");
-  await waitFor(async () => (await dialog.textOf("setting-keep-history-summary"))?.includes(storeFile), {
-    message: "the store to be named in Settings",
-  });
+  await waitFor(
+    async () => (await dialog.textOf("setting-keep-history-summary"))?.includes(storeFile),
+    {
+      message: "the store to be named in Settings",
+    },
+  );
   await dialog.close();
 
   for (const [i, text] of TEXTS.entries()) {
@@ -154,10 +161,16 @@ db.commit()`,
   window = new MainWindow(app);
   await window.waitUntilReady();
   await window.waitFor("kept-history-notice");
-  assert.equal(await window.textOf("kept-history-notice-text"), "1 entry could not be read and was removed");
+  assert.equal(
+    await window.textOf("kept-history-notice-text"),
+    "1 entry could not be read and was removed",
+  );
   await window.waitForCount(48);
   const rows = await allRows();
-  assert.equal(rows.some((r) => r.id === victim.id), false);
+  assert.equal(
+    rows.some((r) => r.id === victim.id),
+    false,
+  );
   assert.equal(rows.length, 48);
 });
 
@@ -168,10 +181,16 @@ test("a keyring that stays locked leaves the history in memory, and says why", a
   const dialog = await window.openSettings();
   await dialog.goTo("privacy");
   await dialog.waitFor("setting-keep-history-unavailable");
-  assert.equal(await dialog.textOf("setting-keep-history-unavailable"), "Not kept: no unlocked keyring");
+  assert.equal(
+    await dialog.textOf("setting-keep-history-unavailable"),
+    "Not kept: no unlocked keyring",
+  );
   await dialog.close();
   const dashboard = await window.openSecurityDashboard();
-  assert.equal(await dashboard.textOf("security-kept-unavailable"), "Not kept: no unlocked keyring");
+  assert.equal(
+    await dashboard.textOf("security-kept-unavailable"),
+    "Not kept: no unlocked keyring",
+  );
   await dashboard.click("security-close");
   // Only what this start recorded: the clipboard's text, then a new copy.
   await window.waitForCount(1);

@@ -9,9 +9,7 @@
 namespace quillory::shell {
 namespace {
 
-json::Value not_kept(std::string_view reason) {
-  return json::Object{{"kept", false}, {"reason", std::string(reason)}};
-}
+json::Value not_kept(std::string_view reason) { return json::Object{{"kept", false}, {"reason", std::string(reason)}}; }
 
 }  // namespace
 

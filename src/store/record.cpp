@@ -27,7 +27,8 @@ Result<Row> seal_entry(const StoreKey& key, const json::Value& entry, std::int64
   if (id == nullptr || id->empty() || created == nullptr || accessed == nullptr) {
     return fail("Not an entry: id, createdAt and accessedAt must be strings");
   }
-  if (const json::Value* secret = entry.find("isSecret"); secret == nullptr || !secret->is_bool() || secret->as_bool()) {
+  if (const json::Value* secret = entry.find("isSecret");
+      secret == nullptr || !secret->is_bool() || secret->as_bool()) {
     return fail(std::string(kSecretsNeverKept));
   }
   json::Object body;

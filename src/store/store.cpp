@@ -1,8 +1,8 @@
 #include "store/store.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,7 +143,8 @@ Result<Loaded> HistoryStore::load() {
 Result<void> HistoryStore::put(const json::Value& entry, std::int64_t seq) {
   Result<Row> row = seal_entry(*key_, entry, seq);
   if (!row) return fail(row.error());
-  Statement insert(db_, "INSERT OR REPLACE INTO entries (id, seq, created_at, accessed_at, blob) VALUES (?, ?, ?, ?, ?)");
+  Statement insert(db_,
+                   "INSERT OR REPLACE INTO entries (id, seq, created_at, accessed_at, blob) VALUES (?, ?, ?, ?, ?)");
   if (!insert) return fail(sqlite_error(db_, "Cannot keep an entry"));
   insert.text(1, row->id);
   sqlite3_bind_int64(insert.get(), 2, row->seq);

@@ -30,7 +30,8 @@ struct Loaded {
 class HistoryStore {
  public:
   // Opens (or creates, mode 0600) the file; its folder must exist.
-  [[nodiscard]] static Result<HistoryStore> open(const std::filesystem::path& file, std::shared_ptr<const StoreKey> key);
+  [[nodiscard]] static Result<HistoryStore> open(const std::filesystem::path& file,
+                                                 std::shared_ptr<const StoreKey> key);
   // Deletes the file with its -wal and -shm; a missing file is no error.
   [[nodiscard]] static Result<void> destroy(const std::filesystem::path& file);
 

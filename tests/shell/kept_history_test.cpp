@@ -20,7 +20,7 @@ namespace {
 class InstantKeyring final : public Keyring {
  public:
   bool unlocked = true;
-  std::string stored;  // the key's text once made
+  std::string stored;       // the key's text once made
   std::vector<bool> asked;  // the create flag of each lookup
 
   void find_key(bool create, Done done) override {
@@ -35,10 +35,16 @@ class InstantKeyring final : public Keyring {
 };
 
 json::Value entry(const std::string& id, bool secret = false) {
-  return json::Object{{"id", id},           {"content", "text of " + id}, {"contentType", "text"},
-                      {"preview", id},      {"isSecret", secret},         {"isPinned", false},
-                      {"isFavorite", false}, {"createdAt", "2026-12-18T07:00:00.000Z"},
-                      {"accessedAt", "2026-12-18T07:00:00.000Z"}, {"accessCount", 1}};
+  return json::Object{{"id", id},
+                      {"content", "text of " + id},
+                      {"contentType", "text"},
+                      {"preview", id},
+                      {"isSecret", secret},
+                      {"isPinned", false},
+                      {"isFavorite", false},
+                      {"createdAt", "2026-12-18T07:00:00.000Z"},
+                      {"accessedAt", "2026-12-18T07:00:00.000Z"},
+                      {"accessCount", 1}};
 }
 
 std::string put(const std::string& id, int seq, bool secret = false) {

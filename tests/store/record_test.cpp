@@ -9,7 +9,6 @@
 namespace quillory::store {
 namespace {
 
-
 TEST(Record, RoundTripKeepsEveryMemberAndShowsOnlyIdAndTimes) {
   const StoreKey key = *StoreKey::random();
   json::Value full = entry("e1", "alpha beta gamma", true);

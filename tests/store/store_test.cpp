@@ -96,10 +96,16 @@ TEST_F(Store, RowsThatDoNotOpenAreSkippedCountedAndRemoved) {
     std::size_t unreadable;
     std::vector<std::string> left;
   } cases[] = {
-      {"one flipped byte", "UPDATE entries SET blob = CAST(substr(blob, 1, 30) AS BLOB) || X'FF' || substr(blob, 32) "
-                           "WHERE id = 'b'", 1, {"c", "a"}},
-      {"two blobs swapped", "UPDATE entries SET blob = (SELECT blob FROM entries WHERE id = "
-                            "CASE entries.id WHEN 'a' THEN 'c' WHEN 'c' THEN 'a' ELSE entries.id END)", 2, {"b"}},
+      {"one flipped byte",
+       "UPDATE entries SET blob = CAST(substr(blob, 1, 30) AS BLOB) || X'FF' || substr(blob, 32) "
+       "WHERE id = 'b'",
+       1,
+       {"c", "a"}},
+      {"two blobs swapped",
+       "UPDATE entries SET blob = (SELECT blob FROM entries WHERE id = "
+       "CASE entries.id WHEN 'a' THEN 'c' WHEN 'c' THEN 'a' ELSE entries.id END)",
+       2,
+       {"b"}},
       {"a row added by hand", "INSERT INTO entries VALUES ('x', 9, 't', 't', X'00112233')", 1, {"c", "b", "a"}},
   };
   for (const auto& c : cases) {

@@ -114,8 +114,8 @@ void on_collection(GObject*, GAsyncResult* result, gpointer data) {
   if (collection != nullptr) g_object_unref(collection);
   if (!unlocked) return lookup->unavailable();
   GHashTable* attributes = history_attributes();
-  secret_service_search(lookup->service, history_schema(), attributes, SECRET_SEARCH_LOAD_SECRETS, nullptr,
-                        on_searched, lookup);
+  secret_service_search(lookup->service, history_schema(), attributes, SECRET_SEARCH_LOAD_SECRETS, nullptr, on_searched,
+                        lookup);
   g_hash_table_unref(attributes);
 }
 

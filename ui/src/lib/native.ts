@@ -359,9 +359,7 @@ export type KeptHistoryOpen =
 
 /** One change of the kept history, in the order the history made them. */
 export type KeptChange =
-  | { op: "put"; entry: object; seq: number }
-  | { op: "remove"; ids: string[] }
-  | { op: "clear" };
+  { op: "put"; entry: object; seq: number } | { op: "remove"; ids: string[] } | { op: "clear" };
 
 function toKeptHistoryOpen(value: unknown): KeptHistoryOpen {
   const answer = (value ?? {}) as Partial<{

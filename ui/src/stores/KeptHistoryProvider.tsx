@@ -8,9 +8,17 @@ import {
   useState,
   type ReactNode,
 } from "react";
-import { commands, keptHistory, reasonText, type KeptRecord } from "../lib/native";
+import {
+  commands,
+  invoke,
+  keptHistory,
+  reasonText,
+  type KeptHistoryOpen,
+  type KeptRecord,
+} from "../lib/native";
 import { HistoryContext, useHistory, type HistoryStore } from "./HistoryProvider";
 import { useSettings } from "./SettingsProvider";
+import { browserStorage, loadSettings } from "./settings";
 import { keptType, restoredEntry } from "./entries";
 import type { ClipboardEntry } from "./history";
 import { assignSeqs, planChanges, unreadableNotice, type Mirror } from "./keptHistory";
@@ -36,6 +44,31 @@ export interface KeptHistoryState {
 }
 
 const KeptHistoryContext = createContext<KeptHistoryState | null>(null);
+
+async function openKept(): Promise<KeptHistoryOpen> {
+  try {
+    return await keptHistory.open();
+  } catch (e) {
+    return { kept: false, reason: reasonText(e) };
+  }
+}
+
+// The answer asked for before React's first render, until the provider takes it.
+let askedEarly: Promise<KeptHistoryOpen> | null = null;
+
+/**
+ * Asks for the kept entries while the page's script starts, before React has
+ * rendered anything, when the stored settings keep the history.
+ */
+export function askKeptHistoryEarly(): void {
+  if (loadSettings(browserStorage()).keepHistory !== "off") askedEarly = openKept();
+}
+
+function takeEarlyAnswer(): Promise<KeptHistoryOpen> | null {
+  const answer = askedEarly;
+  askedEarly = null;
+  return answer;
+}
 
 async function revive(records: KeptRecord[]): Promise<ClipboardEntry[]> {
   const entries = await Promise.all(
@@ -73,6 +106,14 @@ export function KeptHistoryProvider({ children }: { children: ReactNode }) {
   const waiting = useRef<ClipboardEntry[] | null>(mode === "off" ? null : []);
   const latest = useRef(history);
   latest.current = history;
+  // Asked before the first render (askKeptHistoryEarly) or during it, rather
+  // than after the first paint: the kept entries then arrive that much sooner.
+  // undefined until the first render, then the early answer until an open takes it.
+  const early = useRef<Promise<KeptHistoryOpen> | null | undefined>(undefined);
+  if (early.current === undefined) {
+    const asked = takeEarlyAnswer();
+    early.current = mode !== "off" ? (asked ?? openKept()) : null;
+  }
 
   const release = useCallback(() => {
     const held = waiting.current;
@@ -86,12 +127,10 @@ export function KeptHistoryProvider({ children }: { children: ReactNode }) {
     let live = true;
     const timer = window.setTimeout(release, RESTORE_WAIT_MS);
     void (async () => {
-      let answer;
-      try {
-        answer = await keptHistory.open();
-      } catch (e) {
-        answer = { kept: false as const, reason: reasonText(e) };
-      }
+      const asked = early.current ?? openKept();
+      early.current = null;
+      const answer = await asked;
+      void invoke("shell:startup", { stage: "kept-answer" }).catch(() => {});
       if (!live) return;
       if (!answer.kept) {
         setReason(answer.reason);
@@ -112,6 +151,7 @@ export function KeptHistoryProvider({ children }: { children: ReactNode }) {
         mirror.current.set(entry.id, { entry, seq: seqs.current.get(entry.id) ?? 0 });
       }
       latest.current.restoreEntries(restored);
+      void invoke("shell:startup", { stage: "kept-restored" }).catch(() => {});
       setLocation(answer.location);
       setNotice(unreadableNotice(answer.unreadable));
       setStatus("kept");

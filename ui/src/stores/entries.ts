@@ -139,7 +139,10 @@ export function keptType(record: KeptRecord): string | null {
  * non-secret entries are ever kept; a record without a type takes the core's
  * description of its text (`detection`), as a copy would.
  */
-export function restoredEntry(record: KeptRecord, detection?: DetectionResult): ClipboardEntry | null {
+export function restoredEntry(
+  record: KeptRecord,
+  detection?: DetectionResult,
+): ClipboardEntry | null {
   const { id, content, createdAt, accessedAt } = record;
   if (typeof id !== "string" || typeof content !== "string") return null;
   const created = new Date(typeof createdAt === "string" ? createdAt : NaN);
@@ -152,7 +155,9 @@ export function restoredEntry(record: KeptRecord, detection?: DetectionResult): 
     content,
     contentType: type,
     preview:
-      typeof record.preview === "string" ? record.preview : (detection?.preview ?? clippedPreview(content)),
+      typeof record.preview === "string"
+        ? record.preview
+        : (detection?.preview ?? clippedPreview(content)),
     isSecret: false,
     isPinned: record.isPinned === true,
     isFavorite: record.isFavorite === true,
@@ -165,7 +170,8 @@ export function restoredEntry(record: KeptRecord, detection?: DetectionResult): 
   if (metadata && typeof metadata === "object" && !Array.isArray(metadata)) {
     entry.metadata = metadata as EntryMetadata;
   }
-  if (typeof record.sourceApp === "string" && record.sourceApp !== "") entry.sourceApp = record.sourceApp;
+  if (typeof record.sourceApp === "string" && record.sourceApp !== "")
+    entry.sourceApp = record.sourceApp;
   if (typeof record.summary === "string" && record.summary !== "") entry.summary = record.summary;
   return entry;
 }

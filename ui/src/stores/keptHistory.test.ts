@@ -1,6 +1,11 @@
 import { describe, expect, it } from "vitest";
 import type { KeptChange } from "../lib/native";
-import { historyReducer, initialHistoryState, type ClipboardEntry, type HistoryAction } from "./history";
+import {
+  historyReducer,
+  initialHistoryState,
+  type ClipboardEntry,
+  type HistoryAction,
+} from "./history";
 import { assignSeqs, keepable, planChanges, unreadableNotice, type Mirror } from "./keptHistory";
 import { restoredEntry } from "./entries";
 import type { KeepHistory } from "./settings";
@@ -15,7 +20,11 @@ class StoreModel {
     for (const change of changes) {
       if (change.op === "clear") this.rows.clear();
       else if (change.op === "remove") for (const id of change.ids) this.rows.delete(id);
-      else this.rows.set((change.entry as ClipboardEntry).id, { entry: change.entry, seq: change.seq });
+      else
+        this.rows.set((change.entry as ClipboardEntry).id, {
+          entry: change.entry,
+          seq: change.seq,
+        });
     }
   }
   ids(): string[] {
@@ -63,18 +72,45 @@ describe("the kept history mirrors every change of the history", () => {
   const secret = add("s", { isSecret: true, contentType: "secret" });
   const cases: { name: string; mode: KeepHistory; actions: HistoryAction[] }[] = [
     { name: "adds in order", mode: "all", actions: [add("a"), add("b"), add("c")] },
-    { name: "a text captured again moves first", mode: "all", actions: [add("a"), add("b"), again("a")] },
-    { name: "the limit drops the oldest", mode: "all", actions: [add("a"), add("b"), add("c"), add("d"), add("e")] },
-    { name: "a secret is never written", mode: "all", actions: [add("a"), secret, add("b"), pin("s")] },
+    {
+      name: "a text captured again moves first",
+      mode: "all",
+      actions: [add("a"), add("b"), again("a")],
+    },
+    {
+      name: "the limit drops the oldest",
+      mode: "all",
+      actions: [add("a"), add("b"), add("c"), add("d"), add("e")],
+    },
+    {
+      name: "a secret is never written",
+      mode: "all",
+      actions: [add("a"), secret, add("b"), pin("s")],
+    },
     {
       name: "delete and clear",
       mode: "all",
-      actions: [add("a"), add("b"), { type: "DELETE_ENTRY", id: "a" }, { type: "CLEAR_ALL" }, add("c")],
+      actions: [
+        add("a"),
+        add("b"),
+        { type: "DELETE_ENTRY", id: "a" },
+        { type: "CLEAR_ALL" },
+        add("c"),
+      ],
     },
     {
       name: "pinned only: pinning writes, unpinning removes, at its place in the order",
       mode: "pinned",
-      actions: [add("a"), add("b"), add("c"), pin("a"), pin("c"), pin("a", false), again("b"), pin("b")],
+      actions: [
+        add("a"),
+        add("b"),
+        add("c"),
+        pin("a"),
+        pin("c"),
+        pin("a", false),
+        again("b"),
+        pin("b"),
+      ],
     },
     {
       name: "a lower limit",
@@ -86,7 +122,10 @@ describe("the kept history mirrors every change of the history", () => {
       mode: "all",
       actions: [
         add("a"),
-        { type: "RESTORE_ENTRIES", entries: [makeEntry("k1", { content: "kept 1" }), makeEntry("k2", { content: "kept 2" })] },
+        {
+          type: "RESTORE_ENTRIES",
+          entries: [makeEntry("k1", { content: "kept 1" }), makeEntry("k2", { content: "kept 2" })],
+        },
       ],
     },
   ];
@@ -176,8 +215,16 @@ describe("restoredEntry", () => {
     expect(restoredEntry(bad)).toBeNull();
   });
   it("takes the core's description only where the type is missing", () => {
-    const detection = { contentType: "json" as const, preview: "{…}", metadata: { keys: 1 }, isSecret: false };
-    const entry = restoredEntry({ ...record, contentType: undefined, metadata: undefined }, detection);
+    const detection = {
+      contentType: "json" as const,
+      preview: "{…}",
+      metadata: { keys: 1 },
+      isSecret: false,
+    };
+    const entry = restoredEntry(
+      { ...record, contentType: undefined, metadata: undefined },
+      detection,
+    );
     expect(entry).toMatchObject({ contentType: "json", metadata: { keys: 1 }, preview: "hello" });
     expect(restoredEntry(record, detection)?.contentType).toBe("url");
   });
