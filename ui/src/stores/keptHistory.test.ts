@@ -6,7 +6,14 @@ import {
   type ClipboardEntry,
   type HistoryAction,
 } from "./history";
-import { assignSeqs, keepable, planChanges, unreadableNotice, type Mirror } from "./keptHistory";
+import {
+  assignSeqs,
+  keepable,
+  keptSummary,
+  planChanges,
+  unreadableNotice,
+  type Mirror,
+} from "./keptHistory";
 import { restoredEntry } from "./entries";
 import type { KeepHistory } from "./settings";
 import { makeEntry } from "../test/entries";
@@ -236,4 +243,20 @@ describe("unreadableNotice", () => {
     [1, "1 entry could not be read and was removed"],
     [2, "2 entries could not be read and were removed"],
   ])("%i", (count, text) => expect(unreadableNotice(count)).toBe(text));
+});
+
+describe("keptSummary", () => {
+  it.each([
+    ["off", null, "Nothing is kept: the history ends when Quillory quits."],
+    [
+      "all",
+      "/h/history.db",
+      "Every entry but secrets is kept encrypted in /h/history.db, under a key in your keyring.",
+    ],
+    [
+      "pinned",
+      null,
+      "Pinned and favourite entries are kept encrypted on this device, under a key in your keyring.",
+    ],
+  ] as const)("%s", (mode, location, text) => expect(keptSummary(mode, location)).toBe(text));
 });
