@@ -72,8 +72,9 @@ void KeptHistory::prefetch() {
 }
 
 void KeptHistory::open(Reply reply) {
-  with_key(true, [this, reply](Result<std::shared_ptr<const store::StoreKey>> key) {
+  with_key(true, [this, reply, asked = forgotten_](Result<std::shared_ptr<const store::StoreKey>> key) {
     if (!key) return reply(Answer::value(not_kept(key.error())));
+    if (asked != forgotten_) return reply(Answer::value(not_kept("Not kept: turned off")));
     writer_.submit([this, key = *key, reply] {
       Answer answer;
       if (Result<void> opened = ensure_open(key); !opened) {
@@ -136,6 +137,7 @@ void KeptHistory::scrub_if_needed() {
 }
 
 void KeptHistory::forget(Reply reply) {
+  ++forgotten_;
   writer_.submit([this, reply] {
     store_.reset();
     prefetched_.reset();

@@ -69,6 +69,8 @@ class KeptHistory {
   std::shared_ptr<const store::StoreKey> key_;
   bool looking_ = false;
   std::vector<Waiter> waiters_;
+  // Raised by every forget: an open still waiting for its key then opens nothing.
+  unsigned forgotten_ = 0;
   // Writer thread.
   std::optional<store::HistoryStore> store_;
   std::optional<Result<store::Loaded>> prefetched_;

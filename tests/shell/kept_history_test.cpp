@@ -22,9 +22,18 @@ class InstantKeyring final : public Keyring {
   bool unlocked = true;
   std::string stored;       // the key's text once made
   std::vector<bool> asked;  // the create flag of each lookup
+  Done held;                // with `hold`, the lookup waits until answer()
+  bool hold = false;
 
   void find_key(bool create, Done done) override {
     asked.push_back(create);
+    if (hold) {
+      held = [this, create, done](Result<store::StoreKey>) {
+        hold = false;
+        find_key(create, done);
+      };
+      return;
+    }
     if (!unlocked) return done(fail(std::string(kNoUnlockedKeyring)));
     if (stored.empty()) {
       if (!create) return done(fail(std::string(kNoKeyYet)));
@@ -141,6 +150,20 @@ TEST_F(KeptHistoryTest, ForgetDeletesTheStoreAndAFreshOneStartsEmpty) {
   }
   history.write(changes({put("c", 3)}));  // no store open: dropped
   EXPECT_TRUE(ids(open(history)).empty());
+}
+
+TEST_F(KeptHistoryTest, TurnedOffWhileTheKeyIsOnItsWayOpensNothing) {
+  keyring_.hold = true;
+  KeptHistory history(file(), keyring_, inline_);
+  std::promise<Answer> answered;
+  history.open([&](Answer answer) { answered.set_value(std::move(answer)); });
+  std::promise<Answer> forgotten;
+  history.forget([&](Answer answer) { forgotten.set_value(std::move(answer)); });
+  forgotten.get_future().wait();
+  keyring_.held(fail(std::string()));
+  EXPECT_EQ(answered.get_future().get().text, R"({"kept":false,"reason":"Not kept: turned off"})");
+  history.flush();
+  EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
 }  // namespace

@@ -13,8 +13,10 @@ const CHOICES: { value: KeepHistory; label: string }[] = [
   { value: "all", label: "All but secrets" },
 ];
 
-export function deleteKeptText(count: number): string {
-  const what = count === 1 ? "1 kept entry" : `${count} kept entries`;
+/** The confirmation's text; `count` is null while the store could not be opened (its rows are unknown). */
+export function deleteKeptText(count: number | null): string {
+  const what =
+    count === null ? "kept history" : count === 1 ? "1 kept entry" : `${count} kept entries`;
   return `Turning this off deletes the ${what} from this device now. The history in this window stays until Quillory quits.`;
 }
 
@@ -27,7 +29,7 @@ export function KeptHistoryRow() {
 
   const choose = (next: KeepHistory) => {
     if (next === mode) return;
-    if (next === "off" && kept.status === "kept") {
+    if (next === "off" && kept.status !== "off") {
       setConfirming(true);
       return;
     }
@@ -88,7 +90,7 @@ export function KeptHistoryRow() {
             Delete the kept history?
           </h3>
           <p data-testid="keep-history-off-text" className="mb-4 text-sm text-muted-foreground">
-            {deleteKeptText(kept.keptCount)}
+            {deleteKeptText(kept.status === "kept" ? kept.keptCount : null)}
           </p>
           <div className="flex justify-end gap-2">
             <button
