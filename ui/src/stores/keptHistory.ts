@@ -5,8 +5,6 @@ import type { KeptChange } from "../lib/native";
 import type { KeepHistory } from "./settings";
 import type { ClipboardEntry } from "./history";
 
-export const NO_UNLOCKED_KEYRING = "Not kept: no unlocked keyring";
-
 /** Whether the setting keeps this entry. Secrets never are, whatever the setting. */
 export function keepable(entry: ClipboardEntry, mode: KeepHistory): boolean {
   if (entry.isSecret) return false;
