@@ -9,7 +9,7 @@ import type { KeepHistory } from "../stores/settings";
 
 const CHOICES: { value: KeepHistory; label: string }[] = [
   { value: "off", label: "Off" },
-  { value: "pinned", label: "Pinned & favourites" },
+  { value: "pinned", label: "Pinned & favorites" },
   { value: "all", label: "All but secrets" },
 ];
 

@@ -151,6 +151,7 @@ export function KeptHistoryProvider({ children }: { children: ReactNode }) {
         mirror.current.set(entry.id, { entry, seq: seqs.current.get(entry.id) ?? 0 });
       }
       latest.current.restoreEntries(restored);
+      setKeptCount(mirror.current.size);
       void invoke("shell:startup", { stage: "kept-restored" }).catch(() => {});
       setLocation(answer.location);
       setNotice(unreadableNotice(answer.unreadable));
@@ -185,8 +186,8 @@ export function KeptHistoryProvider({ children }: { children: ReactNode }) {
     if (status !== "kept") return;
     highest.current = assignSeqs(entries, seqs.current, highest.current);
     const changes = planChanges(mirror.current, entries, seqs.current, mode);
-    if (changes.length === 0) return;
     setKeptCount(mirror.current.size);
+    if (changes.length === 0) return;
     void keptHistory.write(changes).catch(() => {});
   }, [entries, mode, status]);
 

@@ -256,7 +256,7 @@ describe("keptSummary", () => {
     [
       "pinned",
       null,
-      "Pinned and favourite entries are kept encrypted on this device, under a key in your keyring.",
+      "Pinned and favorite entries are kept encrypted on this device, under a key in your keyring.",
     ],
   ] as const)("%s", (mode, location, text) => expect(keptSummary(mode, location)).toBe(text));
 });

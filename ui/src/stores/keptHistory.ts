@@ -85,7 +85,7 @@ export function unreadableNotice(count: number): string | null {
 /** The one line Settings shows on what is kept and where. */
 export function keptSummary(mode: KeepHistory, location: string | null): string {
   if (mode === "off") return "Nothing is kept: the history ends when Quillory quits.";
-  const what = mode === "all" ? "Every entry but secrets is" : "Pinned and favourite entries are";
+  const what = mode === "all" ? "Every entry but secrets is" : "Pinned and favorite entries are";
   const where = location ? ` in ${location}` : " on this device";
   return `${what} kept encrypted${where}, under a key in your keyring.`;
 }
