@@ -85,8 +85,10 @@ void KeptHistory::open(Reply reply) {
         if (!loaded) {
           answer = Answer::value(not_kept("Not kept: " + loaded.error()));
         } else {
+          // The entries travel as one JSON text that the page parses: handing
+          // the page a tree of 1,000 objects held the main thread for 100 ms.
           answer = Answer::value(json::Object{{"kept", true},
-                                              {"entries", std::move(loaded->entries)},
+                                              {"entriesJson", json::write(json::Value(std::move(loaded->entries)))},
                                               {"unreadable", static_cast<std::uint64_t>(loaded->unreadable)},
                                               {"location", file_.string()}});
         }

@@ -37,8 +37,9 @@ class KeptHistory {
   // At start: when a store exists, looks the key up and reads the store
   // ahead of the page's first ask. Creates nothing.
   void prefetch();
-  // Answers {kept: true, entries, unreadable, location}, making a key and a
-  // store when there are none, or {kept: false, reason}.
+  // Answers {kept: true, entriesJson, unreadable, location} (the entries as
+  // the JSON text of an array), making a key and a store when there are
+  // none, or {kept: false, reason}.
   void open(Reply reply);
   // A JSON array of changes: {op: "put", entry, seq}, {op: "remove", ids},
   // {op: "clear"}. Parsed and applied on the writer thread; dropped while no

@@ -85,7 +85,8 @@ class KeptHistoryTest : public ::testing::Test {
   }
   static std::vector<std::string> ids(const json::Value& opened) {
     std::vector<std::string> out;
-    for (const json::Value& e : opened.find("entries")->as_array()) out.push_back(e.find("id")->as_string());
+    Result<json::Value> entries = json::parse(opened.find("entriesJson")->as_string());
+    for (const json::Value& e : entries->as_array()) out.push_back(e.find("id")->as_string());
     return out;
   }
 

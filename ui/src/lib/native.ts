@@ -364,15 +364,22 @@ export type KeptChange =
 function toKeptHistoryOpen(value: unknown): KeptHistoryOpen {
   const answer = (value ?? {}) as Partial<{
     kept: unknown;
-    entries: unknown;
+    entriesJson: unknown;
     unreadable: unknown;
     location: unknown;
     reason: unknown;
   }>;
   if (answer.kept === true) {
+    // One JSON text: the bridge hands a string over far faster than a tree of objects.
+    let entries: unknown = [];
+    try {
+      entries = typeof answer.entriesJson === "string" ? JSON.parse(answer.entriesJson) : [];
+    } catch {
+      entries = [];
+    }
     return {
       kept: true,
-      entries: Array.isArray(answer.entries) ? (answer.entries as KeptRecord[]) : [],
+      entries: Array.isArray(entries) ? (entries as KeptRecord[]) : [],
       unreadable: typeof answer.unreadable === "number" ? answer.unreadable : 0,
       location: typeof answer.location === "string" ? answer.location : "",
     };

@@ -36,7 +36,7 @@ async function keptApp() {
   const h = await renderApp({
     "shell:history.open": () => ({
       kept: true,
-      entries: [record("k2", "two", 2), record("k1", "one", 1, true)],
+      entriesJson: JSON.stringify([record("k2", "two", 2), record("k1", "one", 1, true)]),
       unreadable: 0,
       location: "/home/u/data/history.db",
     }),

@@ -48,10 +48,10 @@ describe("the kept history in the window", () => {
     expect(app.rows()).toHaveLength(0);
     answer.resolve({
       kept: true,
-      entries: [
+      entriesJson: JSON.stringify([
         kept("k2", "beta", { seq: 2 }),
         kept("k1", "alpha", { seq: 1, isPinned: true, accessCount: 3 }),
-      ],
+      ]),
       unreadable: 0,
       location: "/home/u/.local/share/history.db",
     });
