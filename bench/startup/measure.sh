@@ -195,12 +195,14 @@ else
   done
   # One start writes the page's settings; then they keep every entry.
   launch "$app" && wait_for_mark first-paint && stop "$launch_pid"
-  python3 - "$kept_home/data/com.quillory.desktop/localstorage/quillory_app_0.localstorage" <<'PY' || exit 1
+  python3 - "$kept_home/data/com.quillory.desktop/localstorage/quillory_app_0.localstorage" "$kept" <<'PY' || exit 1
 import json, sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 (value,) = db.execute("SELECT value FROM ItemTable WHERE key = 'quillory-settings'").fetchone()
 settings = json.loads(bytes(value).decode("utf-16-le"))
 settings["keepHistory"] = "all"
+# A history limit below the count would trim the kept entries at the first start.
+settings["maxHistorySize"] = max(settings.get("maxHistorySize", 500), int(sys.argv[2]))
 db.execute("UPDATE ItemTable SET value = ? WHERE key = 'quillory-settings'",
            (json.dumps(settings).encode("utf-16-le"),))
 db.commit()
@@ -236,7 +238,7 @@ PY
   echo "kept:  median ${kept_median} ms to the first paint of $kept kept rows (${kept_times[*]})"
   echo "empty: median ${empty_median} ms to the first paint (${empty_times[*]})"
   echo "ratio kept / empty: $(ratio "$kept_median" "$empty_median")"
-  echo "store: $(du -k "$kept_store" | cut -f1) KB for $kept entries"
+  echo "store: $(( $(stat -c %s "$kept_store") / 1024 )) KB for $kept entries"
 fi
 
 if [ "${LADDER:-0}" = 1 ]; then
