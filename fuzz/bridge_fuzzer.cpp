@@ -29,6 +29,7 @@ class QuietWindow final : public WindowService {
   void center() override {}
   bool is_visible() const override { return visible_; }
   std::optional<std::string> paste_target() const override { return std::nullopt; }
+  void set_close_hides(bool) override {}
 
  private:
   bool visible_ = true;
@@ -69,6 +70,14 @@ class MemoryAutostart final : public AutostartService {
   bool on_ = false;
 };
 
+// Pastes nowhere: what is fuzzed is the key's check and the answer.
+class NoPaste final : public PasteService {
+ public:
+  void paste_into_target(PasteKey key, Done done) override {
+    done(PasteOutcome{.pasted = key != PasteKey::Auto, .key = key, .target = "\xff target"});
+  }
+};
+
 class NoEvents final : public EventSink {
  public:
   void emit(std::string_view, const json::Value&) override {}
@@ -80,12 +89,14 @@ struct Fixture {
   MemoryClipboard clipboard;
   NoShortcuts shortcuts;
   MemoryAutostart autostart;
+  NoPaste paste;
   NoEvents events;
   ServiceTable services = make_service_table({.window = &window,
                                               .opener = &opener,
                                               .clipboard = &clipboard,
                                               .shortcuts = &shortcuts,
                                               .autostart = &autostart,
+                                              .paste = &paste,
                                               .events = &events,
                                               .ready = [] {}});
   Bridge bridge{commands::command_table(), services,

@@ -1,6 +1,7 @@
 // The JSON reader on any bytes, and the round trip: what it reads, both
 // writers write and the reader reads back to the same value; the one-pass
-// rewriters print the same texts and refuse with the same messages.
+// rewriters print the same texts and refuse with the same messages, and a
+// bound on their print holds exactly.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,5 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Result<json::Value> again_pretty = json::parse(written_pretty);
   FUZZ_CHECK(again_pretty && *again_pretty == *value);
   FUZZ_CHECK(json::write(*again) == written);
+  // A bound on the print: a text that fits comes whole or (when members of a
+  // repeated key were printed before the last replaced them) is refused; one
+  // that does not fit is refused.
+  for (const std::size_t bound : {written_pretty.size(), written_pretty.size() - (written_pretty.size() > 0),
+                                  size > 0 ? data[0] * written_pretty.size() / 255 : 0}) {
+    const Result<std::string> bounded = json::rewrite_pretty(text, {}, bound);
+    FUZZ_CHECK(bounded ? *bounded == written_pretty && written_pretty.size() <= bound
+                       : bounded.error() == json::kOutputTooLarge);
+    FUZZ_CHECK(written_pretty.size() <= bound || !bounded);
+  }
   return 0;
 }

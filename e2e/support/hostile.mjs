@@ -7,8 +7,8 @@ import { isAlive, launchApp } from "./app.mjs";
 
 const ID_ALPHABET = /^[_\-0-9a-zA-Z]{21}$/;
 export const NOT_AN_OBJECT = "Invalid bridge message: expected an object {cmd, args}";
-export const refused = (quoted) =>
-  `Refusing to open ${quoted}: only http, https, mailto and tel addresses are opened`;
+export const refused = (quoted, reason = "only http, https, mailto and tel addresses are opened") =>
+  `Refusing to open ${quoted}: ${reason}`;
 // WebKit hands a message's members over in either order: the reader's fault
 // lies at one column with "cmd" first and at another with "args" first.
 export const atColumn = (fault, cmdFirst, argsFirst) =>

@@ -1,7 +1,9 @@
 // The model-server stand-in on the one loopback port the app talks to, and a
 // stopped model server that no other program can replace meanwhile.
 import { createServer } from "node:net";
+import { after, before } from "node:test";
 import { startModelServer } from "../../tests/support/model-server.mjs";
+import { launchApp } from "./app.mjs";
 import { waitFor } from "./wait.mjs";
 
 export const MODEL_PORT = 11434;
@@ -27,4 +29,19 @@ export async function stopAndHoldPort(server) {
     holder.listen(MODEL_PORT, "127.0.0.1", resolve);
   });
   return { close: () => new Promise((resolve) => holder.close(() => resolve())) };
+}
+
+// The suite's stand-in and app, started before its tests and stopped after
+// them. Read `.app` and `.server` inside a test.
+export function appWithStandIn() {
+  const session = { app: null, server: null };
+  before(async () => {
+    session.server = await startStandIn();
+    session.app = await launchApp();
+  });
+  after(async () => {
+    await session.app?.stop();
+    await session.server?.stop();
+  });
+  return session;
 }

@@ -1,6 +1,6 @@
 // Page objects of the main window and its overlays: what a user sees and
 // does, addressed through the UI's data-testid attributes.
-import { By, Key } from "selenium-webdriver";
+import { By, Key, Select } from "selenium-webdriver";
 import { copyText } from "./clipboard.mjs";
 import { windowGeometry } from "./x11.mjs";
 import { START_TIMEOUT, waitFor } from "./wait.mjs";
@@ -206,6 +206,25 @@ export class MainWindow extends View {
     });
   }
 
+  // From another application (`other.activate()`), as a user does: the
+  // toggle shortcut brings the window up with the focus.
+  async summonFrom(other) {
+    const keys = (...names) => this.app.x("xdotool", "key", "--clearmodifiers", ...names);
+    if (await this.isShown()) {
+      await keys(TOGGLE_KEYS);
+      await this.waitUntilShown(false);
+    }
+    await other.activate();
+    await keys(TOGGLE_KEYS);
+    await this.waitUntilShown(true);
+    await waitFor(
+      async () => (await this.app.x("xdotool", "getactivewindow")) === this.app.windowId,
+      {
+        message: "the window to have the focus",
+      },
+    );
+  }
+
   // Brings the hidden window back, as the tray's "Show Window" does.
   async show() {
     const answer = await this.app.bridge({ cmd: "shell:window.show", args: {} });
@@ -317,6 +336,15 @@ export class SettingsDialog extends View {
     const field = await this.driver.findElement(By.css(tid(testId)));
     await field.clear();
     await field.sendKeys(text);
+  }
+
+  // Picks an option of a drop-down list, as a user clicking it would.
+  async choose(testId, value) {
+    const list = await this.driver.findElement(By.css(tid(testId)));
+    await new Select(list).selectByValue(value);
+    await waitFor(async () => (await list.getAttribute("value")) === value, {
+      message: `${testId} to read ${value}`,
+    });
   }
 
   // A click on the veil beside the card, near the window's top-left corner.

@@ -10,6 +10,9 @@ import {
   refused,
 } from "../support/hostile.mjs";
 
+const WHITE_SPACE = "it holds white space or a control character";
+const REORDERS = "it holds a character that reorders text (U+202A to U+202E, U+2066 to U+2069)";
+
 // [what, the message as a page expression (h is the page's helper), the refusal]
 const CASES = [
   ["a bare string", `"generate_id"`, NOT_AN_OBJECT],
@@ -59,7 +62,7 @@ const CASES = [
   [
     "a lone high surrogate in the command name",
     `{ cmd: "generate_id\\ud800" }`,
-    "Invalid bridge message: unexpected end of hex escape at line 1 column 26",
+    "Invalid bridge message: lone leading surrogate in hex escape at line 1 column 26",
   ],
   [
     "a lone low surrogate in an argument",
@@ -116,7 +119,32 @@ const CASES = [
   [
     "https: with a trailing line break",
     `{ cmd: "shell:opener.open", args: { url: "https://example.com/\\n" } }`,
-    refused(`"https://example.com/\\n"`),
+    refused(`"https://example.com/\\n"`, WHITE_SPACE),
+  ],
+  [
+    "https: with a space in the path",
+    `{ cmd: "shell:opener.open", args: { url: "https://example.com/a b" } }`,
+    refused(`"https://example.com/a b"`, WHITE_SPACE),
+  ],
+  [
+    "https: with a right-to-left override",
+    `{ cmd: "shell:opener.open", args: { url: "https://example.com/\\u202Egpj.exe" } }`,
+    refused(`"https://example.com/\u202Egpj.exe"`, REORDERS),
+  ],
+  [
+    "mailto: with a left-to-right isolate",
+    `{ cmd: "shell:opener.open", args: { url: "mailto:a\\u2066@example.com" } }`,
+    refused(`"mailto:a\u2066@example.com"`, REORDERS),
+  ],
+  [
+    "https: without its host",
+    `{ cmd: "shell:opener.open", args: { url: "https:example.com" } }`,
+    refused(`"https:example.com"`, "it is not a complete address"),
+  ],
+  [
+    "another host of the app's own scheme",
+    `{ cmd: "shell:opener.open", args: { url: "quillory://another-host/" } }`,
+    refused(`"quillory://another-host/"`),
   ],
   [
     "a data: address",

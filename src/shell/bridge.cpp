@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/text/utf8.h"
+
 namespace quillory::shell {
 namespace {
 
@@ -62,7 +64,8 @@ void Bridge::handle(std::optional<std::string_view> message_json, Reply reply) c
     return reply(Answer::error(std::move(checked.error().message)));
   }
   if (command->mode == commands::Mode::Sync) return reply(run_command(*command, request->args));
-  async_([command, args = std::move(request->args)] { return run_command(*command, args); }, std::move(reply));
+  const AsyncRunner& runner = command->lane == commands::Lane::Probe && probes_ ? probes_ : async_;
+  runner([command, args = std::move(request->args)] { return run_command(*command, args); }, std::move(reply));
 }
 
 Result<PageEvent> page_event(std::string_view name, const json::Value& detail) {
@@ -70,7 +73,7 @@ Result<PageEvent> page_event(std::string_view name, const json::Value& detail) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
            c == '-';
   });
-  if (!plain) return fail("Invalid event name " + json::quote(name));
+  if (!plain) return fail("Invalid event name " + json::quote(text::echo(name)));
   return PageEvent{"quillory:" + std::string(name), json::write(detail)};
 }
 

@@ -31,8 +31,11 @@ struct Request {
 
 class Bridge {
  public:
-  Bridge(const commands::CommandTable& commands, const ServiceTable& services, AsyncRunner async)
-      : commands_(commands), services_(services), async_(std::move(async)) {}
+  // Async commands of the probe lane go to `probes`, when given, all others
+  // to `async`.
+  Bridge(const commands::CommandTable& commands, const ServiceTable& services, AsyncRunner async,
+         AsyncRunner probes = nullptr)
+      : commands_(commands), services_(services), async_(std::move(async)), probes_(std::move(probes)) {}
 
   // Called on the main thread. Sync commands and services answer before this
   // returns (services may also answer later); async commands go to `async`.
@@ -42,6 +45,7 @@ class Bridge {
   const commands::CommandTable& commands_;
   const ServiceTable& services_;
   AsyncRunner async_;
+  AsyncRunner probes_;
 };
 
 // A window event "quillory:<name>" for the page: the arguments of one fixed

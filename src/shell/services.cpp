@@ -18,8 +18,7 @@ const Service* ServiceTable::find(std::string_view name) const {
 }
 
 std::string refused_uri_message(std::string_view uri) {
-  return "Refusing to open " + json::quote(text::shorten(uri, commands::kEchoedBytes)) +
-         ": only http, https, mailto and tel addresses are opened";
+  return "Refusing to open " + json::quote(text::echo(uri)) + ": " + std::string(refusal_reason(uri));
 }
 
 ServiceTable make_service_table(const Services& services) {
@@ -50,6 +49,37 @@ ServiceTable make_service_table(const Services& services) {
       if (std::optional<std::string> raw = window->paste_target()) name = commands::clean_app_name(*raw);
       reply(name ? Answer::value(std::move(*name)) : Answer::value(nullptr));
     });
+    table.add("shell:window.closeToTray", {{"enabled", commands::ArgKind::Boolean}},
+              [=](const commands::Args& args, Reply reply) {
+                window->set_close_hides(args.boolean("enabled"));
+                answer_null(reply);
+              });
+  }
+
+  if (PasteService* paste = services.paste) {
+    // Answers {pasted, key, target} once the key is sent, {pasted: false} when
+    // there was no window to paste into (ours is hidden then).
+    table.add("shell:window.pasteInto", {{"key", commands::ArgKind::String}},
+              [=](const commands::Args& args, Reply reply) {
+                std::optional<PasteKey> key = parse_paste_key(args.string("key"));
+                if (!key) {
+                  reply(Answer::error("Unknown paste key " +
+                                      json::quote(text::shorten(args.string("key"), commands::kEchoedBytes)) +
+                                      ": expected auto, ctrl+v, ctrl+shift+v or shift+insert"));
+                  return;
+                }
+                paste->paste_into_target(*key, [reply](Result<PasteOutcome> outcome) {
+                  if (!outcome) return reply(Answer::error(std::move(outcome.error())));
+                  json::Object answer{{"pasted", outcome->pasted}};
+                  if (outcome->pasted) answer.push_back({"key", std::string(paste_key_name(outcome->key))});
+                  if (outcome->target) {
+                    if (std::optional<std::string> name = commands::clean_app_name(*outcome->target)) {
+                      answer.push_back({"target", std::move(*name)});
+                    }
+                  }
+                  reply(Answer::value(std::move(answer)));
+                });
+              });
   }
 
   if (OpenerService* opener = services.opener) {

@@ -15,6 +15,7 @@
 #include "shell/autostart.h"
 #include "shell/clipboard.h"
 #include "shell/kept_history.h"
+#include "shell/paste.h"
 #include "shell/reply.h"
 #include "shell/save_file.h"
 #include "shell/session_lock.h"
@@ -36,6 +37,9 @@ class WindowService {
   // front, the one active just before it took the focus; otherwise the
   // frontmost one. A raw name (any bytes) or nullopt when unknown.
   virtual std::optional<std::string> paste_target() const = 0;
+  // On, a close request (the close button, Alt+F4) hides the window instead
+  // of ending the app; the tray's quit still ends it.
+  virtual void set_close_hides(bool hides) = 0;
 };
 
 // Opens web, mail and phone addresses with the system's default handler.
@@ -62,6 +66,7 @@ struct Services {
   AutostartService* autostart = nullptr;
   SaveDialog* save_dialog = nullptr;
   SessionLockWatch* session_lock = nullptr;
+  PasteService* paste = nullptr;
   KeptHistory* history = nullptr;
   EventSink* events = nullptr;  // where shortcut presses go
   // "shell:ready", called by the page once its first script ran.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/json/json.h"
+#include "core/text/utf8.h"
 
 namespace quillory::shell {
 namespace {
@@ -126,7 +127,7 @@ std::string key_name(std::string_view key) {
 
 Result<std::string> to_gtk_accelerator(std::string_view accelerator) {
   auto invalid = [&](std::string_view why) {
-    return fail("Invalid accelerator " + json::quote(accelerator) + ": " + std::string(why));
+    return fail("Invalid accelerator " + json::quote(text::echo(accelerator)) + ": " + std::string(why));
   };
   std::vector<std::string_view> parts;
   for (std::size_t start = 0;;) {
@@ -147,7 +148,7 @@ Result<std::string> to_gtk_accelerator(std::string_view accelerator) {
       continue;
     }
     key = key_name(part);
-    if (key.empty()) return invalid("unknown key " + json::quote(part));
+    if (key.empty()) return invalid("unknown key " + json::quote(text::echo(part)));
   }
   if (key.empty()) return invalid("no key");
   std::string out;
@@ -165,10 +166,12 @@ ShortcutRegistry::~ShortcutRegistry() {
 Result<void> ShortcutRegistry::add(std::string_view accelerator) {
   Result<std::string> platform = to_gtk_accelerator(accelerator);
   if (!platform) return fail(std::move(platform.error()));
-  if (bound_.contains(*platform)) return fail("Shortcut " + json::quote(accelerator) + " is already registered");
+  if (bound_.contains(*platform))
+    return fail("Shortcut " + json::quote(text::echo(accelerator)) + " is already registered");
   std::string page(accelerator);
   Result<void> bound = service_.bind(*platform, [pressed = pressed_, page] { pressed(page); });
-  if (!bound) return fail("Shortcut " + json::quote(accelerator) + " could not be registered: " + bound.error());
+  if (!bound)
+    return fail("Shortcut " + json::quote(text::echo(accelerator)) + " could not be registered: " + bound.error());
   bound_.emplace(std::move(*platform), std::move(page));
   return {};
 }
@@ -177,7 +180,7 @@ Result<void> ShortcutRegistry::remove(std::string_view accelerator) {
   Result<std::string> platform = to_gtk_accelerator(accelerator);
   if (!platform) return fail(std::move(platform.error()));
   auto it = bound_.find(*platform);
-  if (it == bound_.end()) return fail("Shortcut " + json::quote(accelerator) + " is not registered");
+  if (it == bound_.end()) return fail("Shortcut " + json::quote(text::echo(accelerator)) + " is not registered");
   service_.unbind(it->first);
   bound_.erase(it);
   return {};

@@ -145,6 +145,59 @@ TEST_F(ClientTest, ErrorStatusIsReportedWithoutWaitingForTheBody) {
   EXPECT_LT(Clock::now() - started, 10s);
 }
 
+// Replies past the bounds end the transfer once the bound is crossed: the
+// stand-in streams them, so a client that read them whole would take seconds
+// and hundreds of megabytes.
+TEST_F(ClientTest, RepliesPastTheBoundsAreRefusedWithoutReadingThemWhole) {
+  const std::string answer_at_bound(kMaxAnswerBytes, 'a');
+  const std::string escaped_small = std::string(R"({"response":")") + std::string(600'000, 'b') + R"("})";
+  struct BoundCase {
+    std::string name;
+    std::string rules;
+    std::string outcome;  // the answer's length as text, or the error
+  };
+  const std::vector<BoundCase> cases{
+      {"an answer of exactly 1 MiB", R"([{"response": ")" + answer_at_bound + R"("}])",
+       std::to_string(kMaxAnswerBytes)},
+      {"an answer one byte over 1 MiB", R"([{"response": ")" + answer_at_bound + R"(c"}])", "Model response too large"},
+      {"a body under 4 MiB", R"([{"body": )" + json::quote(escaped_small) + "}]", "600000"},
+      {"a 5 MB body", R"([{"streamBytes": 5000000}])", "Model response too large"},
+      {"a 500 MB body", R"([{"streamBytes": 500000000}])", "Model response too large"},
+      {"a body that never ends", R"([{"endless": true}])", "Model response too large"},
+  };
+  for (const BoundCase& c : cases) {
+    server_.set_rules(c.rules);
+    auto started = Clock::now();
+    Result<std::string> answer = client(20s).generate("p", 5);
+    EXPECT_EQ(answer ? std::to_string(answer->size()) : answer.error(), c.outcome) << c.name;
+    EXPECT_LT(Clock::now() - started, 10s) << c.name;
+  }
+}
+
+TEST_F(ClientTest, ModelListPastTheBodyBoundIsRefused) {
+  struct ListCase {
+    std::string name;
+    std::string rules;
+    std::string outcome;  // the number of names, or the error
+  };
+  const std::vector<ListCase> cases{
+      {"the stand-in's list", "[]", "1"},
+      {"a 3 MB list", R"([{"path": "/api/tags", "streamBytes": 3000000}])", ""},
+      {"a 500 MB list", R"([{"path": "/api/tags", "streamBytes": 500000000}])", "Model response too large"},
+      {"a list that never ends", R"([{"path": "/api/tags", "endless": true}])", "Model response too large"},
+  };
+  for (const ListCase& c : cases) {
+    server_.set_rules(c.rules);
+    Result<std::vector<std::string>> models = client(20s).list_models();
+    if (c.outcome.empty()) {
+      ASSERT_TRUE(models.has_value()) << c.name << ": " << models.error();
+      EXPECT_GT(models->size(), 10'000u) << c.name;
+    } else {
+      EXPECT_EQ(models ? std::to_string(models->size()) : models.error(), c.outcome) << c.name;
+    }
+  }
+}
+
 struct ProbeCase {
   std::string name;
   std::string rules;

@@ -14,6 +14,7 @@ namespace {
 struct Declared {
   std::string name;
   std::vector<std::string> keys;
+  Lane lane = Lane::Default;  // the probes never wait behind generations
 };
 
 TEST(AiCommands, AreAsyncWithTheirArgumentKeys) {
@@ -23,12 +24,14 @@ TEST(AiCommands, AreAsyncWithTheirArgumentKeys) {
       {"ai_suggest_transform", {"content", "contentType"}},
       {"ai_summarize", {"content", "contentType"}},
       {"ai_process", {"prompt"}},
-      {"ai_check_available", {}},
+      {"ai_check_available", {}, Lane::Probe},
+      {"ai_status", {}, Lane::Probe},
   };
   for (const Declared& d : declared) {
     const Command* command = command_table().find(d.name);
     ASSERT_NE(command, nullptr) << d.name;
     EXPECT_EQ(command->mode, Mode::Async) << d.name;
+    EXPECT_EQ(command->lane, d.lane) << d.name;
     std::vector<std::string> keys;
     for (const Param& param : command->params) keys.emplace_back(param.key);
     EXPECT_EQ(keys, d.keys) << d.name;

@@ -70,6 +70,13 @@ TEST(BaseUrl, OtherAddressesAreRefusedOrNeedConfirmation) {
   }
 }
 
+TEST(BaseUrl, ARefusedHostIsEchoedUpTo64Bytes) {
+  const std::string host = std::string(10 << 20, 'h') + ".example";
+  Result<std::string> used = check_base_url("http://" + host, false);
+  ASSERT_FALSE(used.has_value());
+  EXPECT_EQ(used.error(), std::string(kRemoteNotConfirmed) + std::string(64, 'h') + "\u2026");
+}
+
 TEST(ModelInstalled, NamesWithoutTagStandForLatest) {
   const std::vector<std::string> installed{"llama3.2:1b", "phi3:latest"};
   const struct {

@@ -138,5 +138,33 @@ TEST(JsonRewrite, HonoursTheDepthLimit) {
   EXPECT_EQ(rewrite("[[1]]", ReadOptions{.max_depth = 1}).error(), "recursion limit exceeded at line 1 column 2");
 }
 
+// Every bound around the size of the print, on the untidy documents (whose
+// out-of-order objects are laid out again after printing): a print that fits
+// comes whole, one that does not is refused, and nothing in between.
+TEST(JsonRewrite, ABoundOnThePrintHoldsExactly) {
+  Untidy untidy(0xC0FFEE);
+  for (int i = 0; i < 300; ++i) {
+    const std::string text = untidy.document();
+    for (const bool pretty : {false, true}) {
+      const std::string whole = text_of(pretty ? rewrite_pretty(text) : rewrite(text));
+      for (std::size_t bound : {std::size_t{0}, whole.size() / 2, whole.size() - 1, whole.size(), whole.size() + 1}) {
+        auto bounded = pretty ? rewrite_pretty(text, {}, bound) : rewrite(text, {}, bound);
+        if (whole.size() > bound) {
+          ASSERT_EQ(bounded, std::unexpected(std::string(kOutputTooLarge))) << text << " within " << bound;
+        } else if (bounded) {
+          ASSERT_EQ(*bounded, whole) << text;
+        } else {
+          // Members that a repeated key replaces were printed before the last one won.
+          ASSERT_EQ(bounded.error(), kOutputTooLarge);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(text_of(rewrite_pretty("[[1],[2]]", {}, 32)), "[\n  [\n    1\n  ],\n  [\n    2\n  ]\n]");
+  EXPECT_EQ(rewrite_pretty("[[1],[2]]", {}, 31), std::unexpected(std::string(kOutputTooLarge)));
+  EXPECT_EQ(rewrite_pretty(R"({"a":"long value","a":1})", {}, 10), std::unexpected(std::string(kOutputTooLarge)));
+  EXPECT_EQ(rewrite("[1,]", {}, 1).error(), "trailing comma at line 1 column 4");
+}
+
 }  // namespace
 }  // namespace quillory::json

@@ -219,6 +219,10 @@ TEST_P(FindSecret, ConnectionStringsStopAtThePathOrRunToTheEnd) {
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->matched_text, "postgres://u:p@host\nnext line");
   EXPECT_EQ(hit->masked_text, "postgres://u:" + kBullets8 + "@host\nnext line");
+  // A second credential inside the same match stays hidden too.
+  auto nested = find_secret("url: mongodb://a:first@mongodb://a:second@db.example.com/x");
+  ASSERT_TRUE(nested.has_value());
+  EXPECT_EQ(nested->masked_text, "mongodb://a:" + kBullets8 + "@mongodb://a:" + kBullets8 + "@db.example.com/x");
 }
 
 TEST_P(FindSecret, NothingInPlainOrEmptyText) {
@@ -296,6 +300,15 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"postgres://admin@srv:pw@srv.example.com:5432", "PostgreSQL Connection String",
                  "postgres://admin@srv:" + kBullets8 + "@srv.example.com:5432"},
         MaskCase{"mysql://root:pa:ss@localhost", "MySQL Connection String", "mysql://root:" + kBullets8 + "@localhost"},
+        // Every credential of a match is masked, not only the first.
+        MaskCase{"mongodb://a:b@mongodb://a:c@host/db", "MongoDB Connection String",
+                 "mongodb://a:" + kBullets8 + "@mongodb://a:" + kBullets8 + "@host/db"},
+        MaskCase{"redis://:one@cache://u:two@cache://:three@h", "Redis URL",
+                 "redis://:" + kBullets8 + "@cache://u:" + kBullets8 + "@cache://:" + kBullets8 + "@h"},
+        MaskCase{"mongodb://a:b@x:c@host", "MongoDB Connection String",
+                 "mongodb://a:" + kBullets8 + "@x:" + kBullets8 + "@host"},
+        MaskCase{"mongodb://u:p@h/db?from=mongodb://name@z", "MongoDB Connection String",
+                 "mongodb://u:" + kBullets8 + "@h/db?from=mongodb://name@z"},
         // 5: four bytes at each end, at most twenty bullets.
         MaskCase{"AKIA" + upper(16), "AWS Access Key ID", "AKIA" + bullets(12) + upper(16).substr(12)},
         MaskCase{"SK" + hex(38), "Twilio API Key", "SK" + hex(2) + bullets(20) + hex(38).substr(34)},

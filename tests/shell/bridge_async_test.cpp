@@ -109,5 +109,69 @@ TEST(BridgeAsync, ManyCallsAnsweredOutOfOrderEachGetItsOwnAnswer) {
   EXPECT_TRUE(pool.stop(std::chrono::seconds(10)));
 }
 
+// Requests that hang fill every thread of the pool; a probe still answers,
+// on its own lane, and the hung ones answer once they are let go.
+TEST(BridgeAsync, HungRequestsNeverHoldAProbeUp) {
+  constexpr std::size_t kPoolThreads = 4;
+  constexpr std::size_t kHung = 3 * kPoolThreads;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  commands::CommandTable table;
+  table.add({"hang", Mode::Async, {}, [&](const Args&) -> Result<json::Value> {
+               std::unique_lock lock(mutex);
+               changed.wait(lock, [&] { return released; });
+               return json::Value("let go");
+             }});
+  table.add({"probe",
+             Mode::Async,
+             {},
+             [](const Args&) -> Result<json::Value> { return json::Value(true); },
+             commands::Lane::Probe});
+  ServiceTable services;
+  WorkerPool pool(WorkerPoolLimits{.min_threads = 0, .max_threads = kPoolThreads});
+  WorkerPool probes(WorkerPoolLimits{.min_threads = 0, .max_threads = 1});
+  test_support::MainLoop loop;
+  Bridge bridge(table, services, loop.runner(pool), loop.runner(probes));
+
+  std::vector<std::string> answers;
+  for (std::size_t i = 0; i < kHung; ++i) {
+    bridge.handle(R"({"cmd": "hang"})", [&](Answer answer) { answers.push_back(answer.text); });
+  }
+  for (int round = 0; round < 3; ++round) {
+    bridge.handle(R"({"cmd": "probe"})", [&](Answer answer) { answers.push_back(answer.text); });
+    loop.run(1);
+    ASSERT_EQ(answers.size(), static_cast<std::size_t>(round + 1));
+    EXPECT_EQ(answers.back(), "true");
+  }
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  loop.run(kHung);
+  EXPECT_EQ(std::count(answers.begin(), answers.end(), "\"let go\""), static_cast<std::ptrdiff_t>(kHung));
+  EXPECT_TRUE(pool.stop(std::chrono::seconds(10)));
+  EXPECT_TRUE(probes.stop(std::chrono::seconds(10)));
+}
+
+// Without a lane of their own, probes share the one runner.
+TEST(BridgeAsync, ProbesShareTheRunnerWhenTheyHaveNoLane) {
+  commands::CommandTable table;
+  table.add({"probe",
+             Mode::Async,
+             {},
+             [](const Args&) -> Result<json::Value> { return json::Value(true); },
+             commands::Lane::Probe});
+  ServiceTable services;
+  WorkerPool pool(1);
+  test_support::MainLoop loop;
+  Bridge bridge(table, services, loop.runner(pool));
+  std::string answer;
+  bridge.handle(R"({"cmd": "probe"})", [&](Answer a) { answer = a.text; });
+  loop.run(1);
+  EXPECT_EQ(answer, "true");
+}
+
 }  // namespace
 }  // namespace quillory::shell

@@ -51,6 +51,7 @@ class RecordingWindow final : public WindowService {
   void center() override { calls += "center;"; }
   bool is_visible() const override { return visible; }
   std::optional<std::string> paste_target() const override { return target; }
+  void set_close_hides(bool hides) override { calls += hides ? "close hides;" : "close quits;"; }
   std::string calls;
   bool visible = true;
   std::optional<std::string> target;
@@ -225,7 +226,11 @@ TEST_F(BridgeTest, WindowServices) {
     EXPECT_TRUE(answer.ok) << c.cmd;
     EXPECT_EQ(answer.text, c.result) << c.cmd;
   }
-  EXPECT_EQ(window_.calls, "hide;show;focus;center;");
+  EXPECT_EQ(send_now(R"({"cmd": "shell:window.closeToTray", "args": {"enabled": true}})").text, "null");
+  EXPECT_EQ(send_now(R"({"cmd": "shell:window.closeToTray", "args": {"enabled": false}})").text, "null");
+  EXPECT_EQ(send_now(R"({"cmd": "shell:window.closeToTray", "args": {"enabled": "yes"}})").text,
+            "Invalid argument enabled for command shell:window.closeToTray: expected a boolean");
+  EXPECT_EQ(window_.calls, "hide;show;focus;center;close hides;close quits;");
 }
 
 // The name is cleaned as get_frontmost_app cleans it; nothing left is null.
@@ -269,6 +274,11 @@ TEST_F(BridgeTest, OpenerOpensOnlyWebMailAndPhoneAddresses) {
            R"(Refusing to open "quillory://app/index.html": only http, https, mailto and tel addresses are opened)"},
           {"x-terminal:run", false,
            R"(Refusing to open "x-terminal:run": only http, https, mailto and tel addresses are opened)"},
+          {"https://example.com/a b", false,
+           R"(Refusing to open "https://example.com/a b": it holds white space or a control character)"},
+          {"https://example.com/\u202Egpj.exe", false,
+           "Refusing to open \"https://example.com/\u202Egpj.exe\": it holds a character that reorders text "
+           "(U+202A to U+202E, U+2066 to U+2069)"},
           {"file:///aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false,
            R"(Refusing to open "file:///aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa…": only http, https, mailto and tel addresses are opened)"},
       }) {

@@ -24,6 +24,11 @@
 //   hold         true: answer only after a release
 //   delayMs      wait this long before sending the status line
 //   bodyDelayMs  send status and headers, then wait this long before the body
+//   streamBytes  a reply of about this many bytes, made and sent a piece at a
+//                time (never held whole): a generate answer whose `response`
+//                is that long, or a model list that long
+//   endless      true: the same reply that never ends, sent until the client
+//                hangs up
 // Requests that no rule matches get a plain success: the model list, or the
 // answer "Stand-in answer.".
 
@@ -60,6 +65,40 @@ function generateBody(text) {
     total_duration: 1000000,
     eval_count: 3,
   });
+}
+
+// A reply as its opening, a piece repeated as often as needed, and its end.
+function streamedParts(path) {
+  if (path === '/api/tags') {
+    const model = `{"name":"${MODEL}","model":"${MODEL}"},`;
+    return { head: '{"models":[', piece: model.repeat(Math.ceil(65536 / model.length)), tail: `{"name":"${MODEL}"}]}` };
+  }
+  return { head: `{"model":"${MODEL}","response":"`, piece: 'x'.repeat(65536), tail: '","done":true}' };
+}
+
+// Sends the parts, `bytes` in all or forever, waiting whenever the socket's
+// buffer is full, so that memory stays flat however much is sent.
+async function sendStreamed(res, path, { bytes, endless }) {
+  const { head, piece, tail } = streamedParts(path);
+  const pieces = endless ? Infinity : Math.max(0, Math.ceil((bytes - head.length - tail.length) / piece.length));
+  const headers = { 'Content-Type': 'application/json; charset=utf-8' };
+  if (!endless) headers['Content-Length'] = head.length + pieces * piece.length + tail.length;
+  res.writeHead(200, headers);
+  const write = (text) =>
+    res.write(text)
+      ? Promise.resolve()
+      : new Promise((resolve) => {
+          const done = () => {
+            res.off('drain', done);
+            res.off('close', done);
+            resolve();
+          };
+          res.on('drain', done);
+          res.on('close', done);
+        });
+  await write(head);
+  for (let i = 0; i < pieces && !res.destroyed; i += 1) await write(piece);
+  if (!res.destroyed) res.end(tail);
 }
 
 function readBody(req) {
@@ -109,6 +148,9 @@ export async function startModelServer({ port = 0, host = '127.0.0.1' } = {}) {
     if (rule.hold) await new Promise((resume) => held.push(resume));
     if (rule.delayMs) await sleep(rule.delayMs);
     if (stopped || res.destroyed) return;
+    if (rule.streamBytes !== undefined || rule.endless) {
+      return sendStreamed(res, path, { bytes: rule.streamBytes ?? 0, endless: rule.endless === true });
+    }
     const payload = rule.body ?? (path === '/api/tags' ? tagsBody() : generateBody(rule.response ?? DEFAULT_ANSWER));
     res.writeHead(rule.status ?? 200, {
       'Content-Type': 'application/json; charset=utf-8',

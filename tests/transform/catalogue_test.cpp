@@ -28,6 +28,21 @@ TEST(Catalogue, UnknownNamesAreReportedAsReceived) {
   }
 }
 
+// A name of any length may arrive: only its first 64 bytes come back, cut at
+// a character's edge, "…" marking the cut.
+TEST(Catalogue, LongUnknownNamesAreEchoedUpTo64Bytes) {
+  for (const auto& [name, echoed] : std::initializer_list<std::pair<std::string, std::string>>{
+           {std::string(64, 'n'), std::string(64, 'n')},
+           {std::string(65, 'n'), std::string(64, 'n') + "\u2026"},
+           {std::string(100 << 20, 'n'), std::string(64, 'n') + "\u2026"},
+           {std::string(63, 'n') + "\u00E9", std::string(63, 'n') + "\u2026"},
+       }) {
+    auto result = apply_transformation("x", name);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), "Unknown transformation: " + echoed) << name.size();
+  }
+}
+
 // Every listed name runs on empty content; only the JSON readers fail.
 TEST(Catalogue, EmptyContent) {
   const std::map<std::string_view, std::string> special = {

@@ -30,6 +30,11 @@ struct ModelConfig {
   std::chrono::milliseconds time_limit{30'000};
 };
 
+// What a reply may hold. A larger one fails with "Model response too large",
+// and its body is never read past kMaxBodyBytes.
+inline constexpr std::size_t kMaxAnswerBytes = std::size_t{1} << 20;  // the `response` text
+inline constexpr std::size_t kMaxBodyBytes = std::size_t{4} << 20;    // a whole reply body
+
 class ModelClient {
  public:
   // Fails with "Failed to create HTTP client - check system TLS/network
@@ -39,15 +44,17 @@ class ModelClient {
   // One completion. Errors: "Failed to connect to Ollama: <description>" when no
   // response arrives, "Ollama returned an error" for a status outside 200-299,
   // "Failed to parse Ollama response: <description>" when the body cannot be
-  // read or holds no string `response`. The answer is trimmed of Unicode
-  // White_Space and otherwise unchanged.
+  // read or holds no string `response`, "Model response too large" past the
+  // bounds above. The answer is trimmed of Unicode White_Space and otherwise
+  // unchanged.
   [[nodiscard]] Result<std::string> generate(std::string_view prompt, std::uint32_t num_predict) const;
 
   // True when GET /api/tags answers with a 2xx status; the body is never read.
   bool check_available() const;
 
   // The names of the models the server has installed (GET /api/tags); fails
-  // as generate does when no answer or no readable list comes back.
+  // as generate does when no answer, no readable list or a body past
+  // kMaxBodyBytes comes back.
   [[nodiscard]] Result<std::vector<std::string>> list_models() const;
 
   const ModelConfig& config() const { return config_; }

@@ -23,6 +23,7 @@ constexpr std::string_view kConnectFailure = "Failed to connect to Ollama: ";
 constexpr std::string_view kStatusFailure = "Ollama returned an error";
 constexpr std::string_view kParseFailure = "Failed to parse Ollama response: ";
 constexpr std::string_view kClientFailure = "Failed to create HTTP client - check system TLS/network configuration";
+constexpr std::string_view kTooLarge = "Model response too large";
 
 // The libcurl functions the client calls.
 struct Curl {
@@ -66,18 +67,28 @@ const Curl* curl() {
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
 
+// What one reply may bring: its headers, and the body that is read whole.
+constexpr std::size_t kMaxHeaderBytes = 1 << 20;
+
 // One request's state, shared with libcurl's callbacks.
 struct Exchange {
   CURL* handle = nullptr;
   bool want_body = false;
   bool response_arrived = false;  // the final status line and headers are in
+  bool too_large = false;         // the transfer was ended at a bound below
   long status = 0;
+  std::size_t header_bytes = 0;
   std::string body;
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   std::string_view line(data, size * count);
+  exchange->header_bytes += line.size();
+  if (exchange->header_bytes > kMaxHeaderBytes) {
+    exchange->too_large = true;
+    return 0;
+  }
   if (line == "\r\n" || line == "\n") {
     long status = 0;
     curl()->easy_getinfo(exchange->handle, CURLINFO_RESPONSE_CODE, &status);
@@ -94,6 +105,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto* exchange = static_cast<Exchange*>(user);
   if (!exchange->want_body || !is_success(exchange->status)) return 0;
+  // A server may send any amount, or never stop: past the bound the transfer
+  // ends here, before the reply is held in memory.
+  if (size * count > kMaxBodyBytes - exchange->body.size()) {
+    exchange->too_large = true;
+    return 0;
+  }
   exchange->body.append(data, size * count);
   return size * count;
 }
@@ -172,6 +189,7 @@ Result<std::string> read_answer(const std::string& body) {
   if (!response->is_string()) {
     return fail(std::string(kParseFailure) + "invalid type for field `response`: expected a string");
   }
+  if (response->as_string().size() > kMaxAnswerBytes) return fail(std::string(kTooLarge));
   return std::string(text::trim_white_space(response->as_string()));
 }
 
@@ -187,6 +205,7 @@ Result<std::string> ModelClient::generate(std::string_view prompt, std::uint32_t
   Exchange exchange;
   exchange.want_body = true;
   Outcome outcome = perform(config_, "/api/generate", &body, exchange);
+  if (exchange.too_large) return fail(std::string(kTooLarge));
   if (!exchange.response_arrived) return fail(std::string(kConnectFailure) + outcome.description);
   if (!is_success(exchange.status)) return fail(std::string(kStatusFailure));
   if (outcome.code != CURLE_OK) {
@@ -205,6 +224,7 @@ Result<std::vector<std::string>> ModelClient::list_models() const {
   Exchange exchange;
   exchange.want_body = true;
   Outcome outcome = perform(config_, "/api/tags", nullptr, exchange);
+  if (exchange.too_large) return fail(std::string(kTooLarge));
   if (!exchange.response_arrived) return fail(std::string(kConnectFailure) + outcome.description);
   if (!is_success(exchange.status)) return fail(std::string(kStatusFailure));
   if (outcome.code != CURLE_OK) {

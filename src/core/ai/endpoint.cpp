@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/ai/ai.h"
+#include "core/text/utf8.h"
 #include "core/url/url.h"
 
 namespace quillory::ai {
@@ -36,7 +37,7 @@ Result<std::string> check_base_url(std::string_view text, bool allow_remote) {
   if (!url->username().empty() || !url->password().empty()) return invalid("a user name or password is not sent");
   if (url->query() || url->fragment()) return invalid("a query or fragment has no place in it");
   std::string_view host = url->host().value_or("");
-  if (!allow_remote && !is_loopback_host(host)) return fail(std::string(kRemoteNotConfirmed) + std::string(host));
+  if (!allow_remote && !is_loopback_host(host)) return fail(std::string(kRemoteNotConfirmed) + text::echo(host));
   std::string base = url->origin();
   std::string_view path = url->path();
   while (path.ends_with('/')) path.remove_suffix(1);

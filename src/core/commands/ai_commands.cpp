@@ -80,10 +80,14 @@ void add_ai_commands(CommandTable& table) {
                             [&](const ai::ModelClient& client) { return ai::process(client, args.string("prompt")); });
        }});
   // No failure of its own: a client that cannot be made means no server to reach.
-  table.add({"ai_check_available", Mode::Async, {}, [endpoint](const Args&) -> Result<json::Value> {
+  table.add({"ai_check_available",
+             Mode::Async,
+             {},
+             [endpoint](const Args&) -> Result<json::Value> {
                auto client = endpoint->client();
                return json::Value(client && (*client)->check_available());
-             }});
+             },
+             Lane::Probe});
   // Takes effect for every request that starts after it; a refused address or
   // model leaves the endpoint as it was. Answers what is in use.
   table.add({"ai_configure",
@@ -106,7 +110,10 @@ void add_ai_commands(CommandTable& table) {
              }});
   // What the endpoint uses and what the server says of it: reachable, and
   // whether the model is among those it has installed.
-  table.add({"ai_status", Mode::Async, {}, [endpoint](const Args&) -> Result<json::Value> {
+  table.add({"ai_status",
+             Mode::Async,
+             {},
+             [endpoint](const Args&) -> Result<json::Value> {
                auto client = endpoint->client();
                if (!client) return fail(client.error());
                const ai::ModelConfig& config = (*client)->config();
@@ -115,7 +122,8 @@ void add_ai_commands(CommandTable& table) {
                                    {"model", config.model},
                                    {"available", models.has_value()},
                                    {"modelInstalled", models && ai::model_installed(*models, config.model)}};
-             }});
+             },
+             Lane::Probe});
 }
 
 }  // namespace quillory::commands

@@ -13,10 +13,17 @@
 
 #include "core/json/json.h"
 #include "core/result.h"
+#include "core/text/utf8.h"
 
 namespace quillory::commands {
 
 enum class Mode { Sync, Async };
+
+// Where the shell runs an async command. Requests that wait on the model's
+// generation can each take the whole time limit; the probes (is the server
+// there, what has it installed) run on a lane of their own, so that any number
+// of hung generations never hold one up.
+enum class Lane { Default, Probe };
 
 // The JSON shape an argument must have.
 enum class ArgKind {
@@ -50,6 +57,7 @@ struct Command {
   std::vector<Param> params;
   // The command's own failure is its error text, passed on unchanged.
   std::function<Result<json::Value>(const Args&)> run;
+  Lane lane = Lane::Default;
 };
 
 class CommandTable {
@@ -83,8 +91,8 @@ struct CallError {
   std::string message;
 };
 
-// How much of a caller's text an error message echoes at most.
-inline constexpr std::size_t kEchoedBytes = 64;
+// How much of a caller's text an error message echoes at most (text::echo).
+inline constexpr std::size_t kEchoedBytes = text::kEchoedBytes;
 
 std::string not_found_message(std::string_view name);
 

@@ -49,9 +49,7 @@ const json::Array& Args::array(std::string_view key) const { return at(key).as_a
 bool Args::boolean(std::string_view key) const { return at(key).as_bool(); }
 
 // A name of any length may arrive (a page can send 100 MB): only its start is echoed.
-std::string not_found_message(std::string_view name) {
-  return "Command " + text::shorten(name, kEchoedBytes) + " not found";
-}
+std::string not_found_message(std::string_view name) { return "Command " + text::echo(name) + " not found"; }
 
 std::expected<void, CallError> check_arguments(const Command& command, const json::Value& args) {
   if (!args.is_object()) {

@@ -9,6 +9,7 @@
 // map-like object by key.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -113,9 +114,15 @@ struct ReadOptions {
 // Reads one JSON text and prints it again in one pass, without building a
 // Value: the same faults as `parse`, and the same text as `write(*parse(text))`
 // and `write_pretty(*parse(text))`. Much faster and leaner on large documents;
-// use these to reformat.
-[[nodiscard]] Result<std::string> rewrite(std::string_view text, ReadOptions options = {});
-[[nodiscard]] Result<std::string> rewrite_pretty(std::string_view text, ReadOptions options = {});
+// use these to reformat. A print that would pass `max_output` bytes stops
+// there and fails with kOutputTooLarge (a fault of the text is reported first);
+// what counts is all that is printed, members that a later repeated key
+// replaces included.
+[[nodiscard]] Result<std::string> rewrite(std::string_view text, ReadOptions options = {},
+                                          std::size_t max_output = SIZE_MAX);
+[[nodiscard]] Result<std::string> rewrite_pretty(std::string_view text, ReadOptions options = {},
+                                                 std::size_t max_output = SIZE_MAX);
+inline constexpr std::string_view kOutputTooLarge = "output too large";
 
 // Compact form: no whitespace at all.
 std::string write(const Value& value);

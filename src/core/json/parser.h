@@ -398,9 +398,11 @@ class Parser {
     if (!decode_hex(unit)) return false;
     if (unit >= 0xDC00 && unit <= 0xDFFF) return error("lone leading surrogate in hex escape");
     if (unit >= 0xD800 && unit <= 0xDBFF) {
+      // A leading surrogate not followed by the "\\u" of its trailing half is
+      // a lone surrogate, however the string goes on.
       for (const char expected : {'\\', 'u'}) {
         if (p_ == end_) return error("EOF while parsing a string");
-        if (*p_++ != expected) return error("unexpected end of hex escape");
+        if (*p_++ != expected) return error("lone leading surrogate in hex escape");
       }
       std::uint32_t low = 0;
       if (!decode_hex(low)) return false;

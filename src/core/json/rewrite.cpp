@@ -6,6 +6,7 @@
 // from the printed text by key, of equal keys the last one only (so each
 // enclosing out-of-order object copies that text once more; nesting is at
 // most ReadOptions::max_depth deep).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,8 @@ namespace {
 template <bool Pretty>
 class Printer {
  public:
-  explicit Printer(std::size_t input_size) : out_(input_size + input_size / 8 + 16) {}
+  Printer(std::size_t input_size, std::size_t max_output)
+      : out_(std::min(max_output, input_size + input_size / 8 + 16)), limit_(max_output) {}
 
   struct Frame {
     std::size_t text;     // where the members' text starts in out_
@@ -32,34 +34,49 @@ class Printer {
     std::size_t keys;     // base of its keys in keys_
   };
 
-  void on_null() { out_.put("null"); }
-  void on_bool(bool b) { out_.put(b ? "true" : "false"); }
-  void on_uint(std::uint64_t, std::string_view raw) { out_.put(raw); }
-  void on_int(std::int64_t, std::string_view raw) { out_.put(raw); }
-  void on_double(double d) { detail::append_double(out_, d); }
-  void on_string(std::string_view text, bool verbatim) { append_string(text, verbatim); }
+  void on_null() {
+    if (!exceeded_) out_.put("null");
+  }
+  void on_bool(bool b) {
+    if (!exceeded_) out_.put(b ? "true" : "false");
+  }
+  void on_uint(std::uint64_t, std::string_view raw) {
+    if (!exceeded_) out_.put(raw);
+  }
+  void on_int(std::int64_t, std::string_view raw) {
+    if (!exceeded_) out_.put(raw);
+  }
+  void on_double(double d) {
+    if (!exceeded_) detail::append_double(out_, d);
+  }
+  void on_string(std::string_view text, bool verbatim) {
+    if (!exceeded_) append_string(text, verbatim);
+  }
 
   Frame begin_array() {
-    out_.put('[');
+    if (!exceeded_) out_.put('[');
     ++depth_;
     return {};
   }
   void array_item(Frame&, bool first) {
+    if (exceeded_) return;
     if (!first) out_.put(',');
     line(depth_);
   }
   void end_array(Frame&, std::size_t count) {
     --depth_;
+    if (exceeded_) return;
     if (count != 0) line(depth_);
     out_.put(']');
   }
 
   Frame begin_object() {
-    out_.put('{');
+    if (!exceeded_) out_.put('{');
     ++depth_;
     return {out_.size(), members_.size(), keys_.size()};
   }
   void object_key(Frame&, std::string_view key, bool verbatim, bool first) {
+    if (exceeded_) return;
     if (!first) out_.put(',');
     line(depth_);
     members_.push_back(MemberText{keys_.size(), key.size(), out_.size(), 0});
@@ -67,8 +84,16 @@ class Printer {
     append_string(key, verbatim);
     out_.put(Pretty ? ": " : ":");
   }
-  void member_done(Frame&) { members_.back().end = out_.size(); }
+  void member_done(Frame&) {
+    if (!exceeded_) members_.back().end = out_.size();
+  }
   void end_object(Frame& frame, std::size_t count) {
+    if (exceeded_) {
+      --depth_;
+      members_.resize(frame.members);
+      keys_.resize(frame.keys);
+      return;
+    }
     const MemberText* members = members_.data() + frame.members;
     const char* keys = keys_.data();
     auto key_at = [members, keys](std::size_t i) {
@@ -82,6 +107,8 @@ class Printer {
     keys_.resize(frame.keys);
   }
 
+  // Whether the print passed its bound (and stopped there).
+  bool exceeded() const { return exceeded_ || out_.size() > limit_; }
   std::string take() { return out_.take(); }
 
  private:
@@ -119,6 +146,14 @@ class Printer {
     } else {
       detail::append_quoted(out_, text);
     }
+    note_size();
+  }
+
+  // The indentation is what grows past the input (2 bytes per level on every
+  // line), so the bound is checked with each line and string; the print then
+  // stops while the parser reads on, to report a fault of the input first.
+  void note_size() {
+    if (out_.size() > limit_) exceeded_ = true;
   }
 
   void line(std::size_t depth) {
@@ -126,10 +161,13 @@ class Printer {
       char* at = out_.claim(1 + 2 * depth);
       at[0] = '\n';
       std::memset(at + 1, ' ', 2 * depth);
+      note_size();
     }
   }
 
   detail::Output out_;
+  std::size_t limit_;
+  bool exceeded_ = false;
   std::size_t depth_ = 0;
   std::vector<MemberText> members_;
   std::string keys_;
@@ -138,19 +176,22 @@ class Printer {
 };
 
 template <bool Pretty>
-Result<std::string> rewrite_with(std::string_view text, ReadOptions options) {
-  Printer<Pretty> printer(text.size());
+Result<std::string> rewrite_with(std::string_view text, ReadOptions options, std::size_t max_output) {
+  Printer<Pretty> printer(text.size(), max_output);
   detail::Parser<Printer<Pretty>> parser(text, options.max_depth, printer);
   if (!parser.run()) return fail(std::move(parser.error()));
+  if (printer.exceeded()) return fail(std::string(kOutputTooLarge));
   return printer.take();
 }
 
 }  // namespace
 
-Result<std::string> rewrite(std::string_view text, ReadOptions options) { return rewrite_with<false>(text, options); }
+Result<std::string> rewrite(std::string_view text, ReadOptions options, std::size_t max_output) {
+  return rewrite_with<false>(text, options, max_output);
+}
 
-Result<std::string> rewrite_pretty(std::string_view text, ReadOptions options) {
-  return rewrite_with<true>(text, options);
+Result<std::string> rewrite_pretty(std::string_view text, ReadOptions options, std::size_t max_output) {
+  return rewrite_with<true>(text, options, max_output);
 }
 
 }  // namespace quillory::json

@@ -57,26 +57,38 @@ std::optional<std::string> mask_webhook(std::string_view text) {
 // first ":" after it and the password at the next "@", as the patterns
 // themselves split them; so a user name holding "@" (user@server, as some
 // hosted databases require) or a password holding ":" stays hidden whole.
+// A match may hold more than one credential ("mongodb://a:b@mongodb://a:c@h"
+// matches whole, as the patterns run to the next white space): each part
+// between one "@" and the next is masked the same way, so no later password
+// shows.
 std::string mask_connection_string(std::string_view text) {
-  auto splice = [&](std::size_t colon, std::size_t at) {
-    std::string out(text.substr(0, colon + 1));
-    out += bullets(8);
-    out += text.substr(at);
-    return out;
-  };
-  if (auto authority = text.find("://"); authority != std::string_view::npos) {
-    auto colon = text.find(':', authority + 3);
-    if (colon != std::string_view::npos) {
-      auto at = text.find('@', colon + 1);
-      if (at != std::string_view::npos) return splice(colon, at);
+  // The ":" that starts the password in `part`, which ends at an "@".
+  auto password_colon = [](std::string_view part) -> std::optional<std::size_t> {
+    if (auto authority = part.find("://"); authority != std::string_view::npos) {
+      if (auto colon = part.find(':', authority + 3); colon != std::string_view::npos) return colon;
+      return std::nullopt;
     }
+    if (auto colon = part.rfind(':'); colon != std::string_view::npos) return colon;
+    return std::nullopt;
+  };
+  std::string out;
+  std::size_t from = 0;  // where the part not yet written starts
+  bool masked = false;
+  for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+    std::string_view part = text.substr(from, at - from);
+    std::optional<std::size_t> colon = password_colon(part);
+    if (!colon) continue;  // an "@" of a user name: the part runs on to the next one
+    out += part.substr(0, *colon + 1);
+    out += bullets(8);
+    from = at;
+    masked = true;
   }
-  if (auto at = text.find('@'); at != std::string_view::npos && at > 0) {
-    auto colon = text.rfind(':', at - 1);
-    if (colon != std::string_view::npos) return splice(colon, at);
+  if (!masked) {
+    std::string cut(head(text, 10));
+    cut += bullets(8);
+    return cut;
   }
-  std::string out(head(text, 10));
-  out += bullets(8);
+  out += text.substr(from);
   return out;
 }
 

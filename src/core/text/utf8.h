@@ -64,4 +64,11 @@ std::string to_valid_utf8(std::string_view bytes);
 // without echoing 100 MB of it.
 std::string shorten(std::string_view text, std::size_t max_bytes);
 
+// How much of a caller's text an error message shows at most.
+inline constexpr std::size_t kEchoedBytes = 64;
+
+// A caller's text as every error message shows it: the first kEchoedBytes
+// bytes, "…" marking a cut. A page or a command line can send 100 MB.
+inline std::string echo(std::string_view text) { return shorten(text, kEchoedBytes); }
+
 }  // namespace quillory::text

@@ -12,6 +12,7 @@
 #include "core/text/percent.h"
 #include "core/text/unicode.h"
 #include "core/text/utf8.h"
+#include "core/transform/transform.h"
 
 namespace quillory::transform {
 namespace {
@@ -37,8 +38,12 @@ void append_indent(std::string& out, std::size_t level) { out.append(level * 2, 
 // Writes value_to_yaml(value, level) to `out`. With `strip_leading`, the
 // leading whitespace that the caller would cut off is never written: only a
 // non-empty array or object starts with whitespace (a line break and the
-// indent), and for an object the cut reaches into its first key.
-void write_yaml(std::string& out, const json::Value& value, std::size_t level, bool strip_leading) {
+// indent), and for an object the cut reaches into its first key. False when
+// `out` passed `limit` bytes: the writing stopped there. The indentation is
+// what outgrows the input (every line of a block string, every item, at every
+// level), so the bound is checked at each line.
+bool write_yaml(std::string& out, const json::Value& value, std::size_t level, bool strip_leading, std::size_t limit) {
+  if (out.size() > limit) return false;
   if (value.is_null()) {
     out += "null";
   } else if (value.is_bool()) {
@@ -52,7 +57,10 @@ void write_yaml(std::string& out, const json::Value& value, std::size_t level, b
       append_indent(out, level);
       for (char c : s) {
         out.push_back(c);
-        if (c == '\n') append_indent(out, level);
+        if (c == '\n') {
+          append_indent(out, level);
+          if (out.size() > limit) return false;
+        }
       }
     } else {
       out.push_back('"');
@@ -66,7 +74,7 @@ void write_yaml(std::string& out, const json::Value& value, std::size_t level, b
     const json::Array& items = value.as_array();
     if (items.empty()) {
       out += "[]";
-      return;
+      return true;
     }
     bool first = true;
     for (const json::Value& item : items) {
@@ -76,13 +84,13 @@ void write_yaml(std::string& out, const json::Value& value, std::size_t level, b
       }
       first = false;
       out += "- ";
-      write_yaml(out, item, level + 1, true);
+      if (!write_yaml(out, item, level + 1, true, limit)) return false;
     }
   } else {
     const json::Object& members = value.as_object();
     if (members.empty()) {
       out += "{}";
-      return;
+      return true;
     }
     bool first = true;
     for (const json::Member& member : members) {
@@ -102,9 +110,10 @@ void write_yaml(std::string& out, const json::Value& value, std::size_t level, b
       } else {
         out += ": ";
       }
-      write_yaml(out, member.value, level + 1, false);
+      if (!write_yaml(out, member.value, level + 1, false, limit)) return false;
     }
   }
+  return out.size() <= limit;
 }
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
@@ -139,16 +148,23 @@ std::optional<char32_t> read_hex4(std::string_view digits) {
 
 // The one-pass rewriters read and print without building a tree; they fail
 // exactly where the reader fails and print exactly what the writers print.
-Result<std::string> format_json(std::string_view content) {
-  auto text = json::rewrite_pretty(content);
-  if (!text) return fail("Invalid JSON: " + text.error());
-  return text;
+// A print stopped at its bound is not a fault of the JSON.
+Result<std::string> printed(Result<std::string> text) {
+  if (text) return text;
+  if (text.error() == json::kOutputTooLarge) return fail(std::string(kResultTooLarge));
+  return fail("Invalid JSON: " + text.error());
 }
 
+Result<std::string> format_json(std::string_view content, std::size_t max_output) {
+  return printed(json::rewrite_pretty(content, {}, max_output));
+}
+
+Result<std::string> format_json(std::string_view content) { return format_json(content, result_limit(content.size())); }
+
+// Compact printing grows a text by a few bytes at most ("1e15" becomes
+// "1000000000000000.0"); the bound holds it all the same.
 Result<std::string> minify_json(std::string_view content) {
-  auto text = json::rewrite(content);
-  if (!text) return fail("Invalid JSON: " + text.error());
-  return text;
+  return printed(json::rewrite(content, {}, result_limit(content.size())));
 }
 
 json::Value sort_value(const json::Value& value) {
@@ -175,18 +191,28 @@ Result<std::string> sort_json_keys(std::string_view content) { return format_jso
 
 std::string value_to_yaml(const json::Value& value, std::size_t level) {
   std::string out;
-  write_yaml(out, value, level, false);
+  write_yaml(out, value, level, false, SIZE_MAX);
+  return out;
+}
+
+Result<std::string> json_to_yaml(std::string_view content, std::size_t max_output) {
+  auto value = read_json(content);
+  if (!value) return fail(std::move(value.error()));
+  // Room for a generous print at once (pages never written cost nothing):
+  // growing by copies would hold two buffers of up to the bound side by side.
+  // The print stops a little past the bound (a string or key is written whole).
+  constexpr std::size_t kMostReserved = std::size_t{256} << 20;
+  const std::size_t overshoot = content.size() + 4096;
+  std::string out = text::reserved_string(
+      std::min({max_output + overshoot, kResultFactor * content.size() + overshoot, kMostReserved}));
+  if (!write_yaml(out, *value, 0, true, max_output)) return fail(std::string(kResultTooLarge));
+  std::string_view trimmed = text::trim_white_space(out);
+  if (trimmed.size() != out.size()) return std::string(trimmed);
   return out;
 }
 
 Result<std::string> json_to_yaml(std::string_view content) {
-  auto value = read_json(content);
-  if (!value) return fail(std::move(value.error()));
-  std::string out;
-  write_yaml(out, *value, 0, true);
-  std::string_view trimmed = text::trim_white_space(out);
-  if (trimmed.size() != out.size()) return std::string(trimmed);
-  return out;
+  return json_to_yaml(content, result_limit(content.size()));
 }
 
 std::string encode_base64(std::string_view content) { return text::base64_encode(content); }

@@ -2,6 +2,7 @@
 // percent-encoding, HTML entities, backslash escapes and digests.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,14 @@
 
 namespace quillory::transform {
 
+// The JSON operations fail with kResultTooLarge past result_limit(content)
+// bytes of output; the overloads with `max_output` take another bound.
 [[nodiscard]] Result<std::string> format_json(std::string_view content);
+[[nodiscard]] Result<std::string> format_json(std::string_view content, std::size_t max_output);
 [[nodiscard]] Result<std::string> minify_json(std::string_view content);
 [[nodiscard]] Result<std::string> sort_json_keys(std::string_view content);
 [[nodiscard]] Result<std::string> json_to_yaml(std::string_view content);
+[[nodiscard]] Result<std::string> json_to_yaml(std::string_view content, std::size_t max_output);
 
 // Objects rebuilt with members in ascending byte order of their keys (stable),
 // at every depth; arrays keep their order.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/text/utf8.h"
 #include "core/transform/data_ops.h"
 #include "core/transform/text_ops.h"
 
@@ -70,7 +71,7 @@ std::span<const std::string_view> transformation_names() { return kNames; }
 Result<std::string> apply_transformation(std::string_view content, std::string_view transformation) {
   auto entry = std::ranges::find(kCatalogue, transformation, &Entry::name);
   if (entry == kCatalogue.end()) {
-    return fail("Unknown transformation: " + std::string(transformation));
+    return fail("Unknown transformation: " + text::echo(transformation));
   }
   return entry->run(content);
 }

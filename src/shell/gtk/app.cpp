@@ -27,6 +27,7 @@
 #include "shell/gtk/keyring.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
+#include "shell/gtk/paste.h"
 #include "shell/gtk/save_dialog.h"
 #include "shell/gtk/session_lock.h"
 #include "shell/gtk/shortcut.h"
@@ -35,6 +36,7 @@
 #include "shell/gtk/web_view.h"
 #include "shell/identity.h"
 #include "shell/kept_history.h"
+#include "shell/private_files.h"
 #include "shell/services.h"
 #include "shell/trace.h"
 #include "shell/worker_pool.h"
@@ -44,8 +46,11 @@ namespace {
 
 constexpr int kFailureExit = 101;
 // AI calls block on the model server for up to their time limit: the pool
-// grows instead of queueing a quick probe behind slow generations.
+// grows instead of queueing one slow generation behind another.
 constexpr WorkerPoolLimits kWorkerLimits{.min_threads = 2, .max_threads = 32, .idle_timeout = std::chrono::seconds(30)};
+// The probes' own lane: 32 hung generations fill the pool above, and a probe
+// queued behind them would wait for their time limits.
+constexpr WorkerPoolLimits kProbeLimits{.min_threads = 0, .max_threads = 8, .idle_timeout = std::chrono::seconds(30)};
 
 int fail_to_run(std::string_view cause) {
   std::fprintf(stderr, "quillory: running the application failed: %.*s\n", static_cast<int>(cause.size()),
@@ -121,6 +126,7 @@ void post_to_main(std::function<void()> run) {
 
 int run_app(const AppOptions& options) {
   const bool trace = options.trace_startup;
+  keep_new_files_private();
   g_set_prgname(std::string(kProgramName).c_str());
   g_set_application_name(std::string(kProductName).c_str());
   std::vector<std::string> levers = gtk::apply_web_engine_levers();
@@ -134,8 +140,10 @@ int run_app(const AppOptions& options) {
   if (trace) trace_mark("gtk-ready");
 
   WorkerPool pool(kWorkerLimits);
+  WorkerPool probe_pool(kProbeLimits);
   GtkWindow* window = gtk::create_main_window();
   gtk::MainWindow main_window(window);
+  gtk::XTestPaste paste(main_window);
   gtk::GioOpener opener(levers, restored);
   gtk::GtkClipboardService clipboard;
   gtk::DbusSessionLock session_lock;
@@ -188,6 +196,7 @@ int run_app(const AppOptions& options) {
       .autostart = &autostart,
       .save_dialog = &save_dialog,
       .session_lock = &session_lock,
+      .paste = &paste,
       .history = &kept_history,
       .events = &events,
       // Each load of the page reports once (again after a web process restart).
@@ -207,7 +216,7 @@ int run_app(const AppOptions& options) {
             }
           },
   });
-  Bridge bridge(command_table, services, gtk::main_loop_runner(pool));
+  Bridge bridge(command_table, services, gtk::main_loop_runner(pool), gtk::main_loop_runner(probe_pool));
 
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   gtk::connect_bridge(manager, bridge);
@@ -234,7 +243,8 @@ int run_app(const AppOptions& options) {
   kept_history.flush();
 
   // An AI call still waiting on the model server must not keep the process alive.
-  if (!pool.stop(std::chrono::milliseconds(200))) {
+  const bool probes_ended = probe_pool.stop(std::chrono::milliseconds(100));
+  if (!pool.stop(std::chrono::milliseconds(200)) || !probes_ended) {
     std::fflush(stdout);
     std::fflush(stderr);
     _exit(exit_code);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/assets.h"
+#include "shell/navigation.h"
 #include "shell/trace.h"
 
 namespace quillory::shell::gtk {
@@ -44,8 +45,12 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     trace->first_pending = false;
     trace_mark("first-asset");
   }
+  // Only the one host is served: another would be an origin of its own, with
+  // an empty local storage of its own, should the page ever land there.
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
   const char* path = webkit_uri_scheme_request_get_path(request);
-  const EmbeddedAsset* asset = find_asset(embedded_assets(), path != nullptr ? path : "");
+  const EmbeddedAsset* asset =
+      uri != nullptr && is_app_uri(uri) ? find_asset(embedded_assets(), path != nullptr ? path : "") : nullptr;
   if (asset == nullptr) {
     respond(request, 404, "Not Found", "text/plain; charset=utf-8", "Not found");
     return;

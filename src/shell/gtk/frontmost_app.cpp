@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <gdk/gdkx.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -148,20 +149,59 @@ GdkFilterReturn PasteTargetWatch::on_root_event(GdkXEvent* xevent, GdkEvent*, gp
   return GDK_FILTER_CONTINUE;
 }
 
+bool PasteTargetWatch::is_active(unsigned long window) const {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr || window == 0) return false;
+  gdk_x11_display_error_trap_push(display);
+  std::optional<unsigned long> active = active_window(GDK_DISPLAY_XDISPLAY(display));
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return active == window;
+}
+
+unsigned long PasteTargetWatch::chosen_window(Display* display) const {
+  std::optional<unsigned long> active = active_window(display);
+  if (active && *active == our_window()) return previous_;
+  return active.value_or(0);
+}
+
 std::optional<std::string> PasteTargetWatch::app() const {
   GdkDisplay* display = x11_display();
   if (display == nullptr) return std::nullopt;
   Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
   gdk_x11_display_error_trap_push(display);
-  std::optional<unsigned long> active = active_window(xdisplay);
-  std::optional<std::string> name;
-  if (active && *active == our_window()) {
-    if (previous_ != 0) name = app_of(xdisplay, previous_);
-  } else if (active) {
-    name = app_of(xdisplay, *active);
-  }
+  unsigned long window = chosen_window(xdisplay);
+  std::optional<std::string> name = window != 0 ? app_of(xdisplay, window) : std::nullopt;
   gdk_x11_display_error_trap_pop_ignored(display);
   return name;
+}
+
+std::optional<PasteTargetWatch::Target> PasteTargetWatch::target() const {
+  GdkDisplay* display = x11_display();
+  if (display == nullptr) return std::nullopt;
+  Display* xdisplay = GDK_DISPLAY_XDISPLAY(display);
+  gdk_x11_display_error_trap_push(display);
+  std::optional<Target> found;
+  const unsigned long window = chosen_window(xdisplay);
+  XWindowAttributes attributes;
+  // Our other windows (a save dialog, say) are ours too: a paste never goes there.
+  const bool ours =
+      window != 0 && (window == our_window() || read_cardinal(xdisplay, window, "_NET_WM_PID", XA_CARDINAL) ==
+                                                    static_cast<unsigned long>(getpid()));
+  if (window != 0 && !ours && XGetWindowAttributes(xdisplay, window, &attributes) != 0 &&
+      attributes.map_state == IsViewable) {
+    found.emplace();
+    found->window = window;
+    XClassHint hint{nullptr, nullptr};
+    if (XGetClassHint(xdisplay, window, &hint) != 0) {
+      if (hint.res_name != nullptr) found->instance = hint.res_name;
+      if (hint.res_class != nullptr) found->app_class = hint.res_class;
+      if (hint.res_name != nullptr) XFree(hint.res_name);
+      if (hint.res_class != nullptr) XFree(hint.res_class);
+    }
+    found->app = app_of(xdisplay, window);
+  }
+  gdk_x11_display_error_trap_pop_ignored(display);
+  return found;
 }
 
 }  // namespace quillory::shell::gtk

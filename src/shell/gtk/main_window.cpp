@@ -26,16 +26,28 @@ MainWindow::MainWindow(GtkWindow* window) : window_(window), paste_target_(windo
   // GTK centres the content before the window manager adds its frame; once
   // mapped, centre again with the frame, as window.center does later.
   center_when_mapped();
+  // The window manager's close (the close button, Alt+F4) hides the window
+  // when the user chose to keep the app running; otherwise it goes on to
+  // destroy the window, which ends the app.
+  g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+                     auto* main = static_cast<MainWindow*>(self);
+                     if (!main->close_hides_) return FALSE;
+                     main->hide();
+                     return TRUE;
+                   }),
+                   this);
 }
 
 void MainWindow::center_when_mapped() {
-  g_signal_handlers_disconnect_by_data(window_, this);
-  g_signal_connect(window_, "map-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer self) -> gboolean {
-                     g_signal_handlers_disconnect_by_data(widget, self);
-                     static_cast<MainWindow*>(self)->center();
-                     return FALSE;
-                   }),
-                   this);
+  if (map_handler_ != 0) g_signal_handler_disconnect(window_, map_handler_);
+  map_handler_ =
+      g_signal_connect(window_, "map-event", G_CALLBACK(+[](GtkWidget* widget, GdkEvent*, gpointer data) -> gboolean {
+                         auto* self = static_cast<MainWindow*>(data);
+                         g_signal_handler_disconnect(widget, std::exchange(self->map_handler_, 0));
+                         self->center();
+                         return FALSE;
+                       }),
+                       this);
 }
 
 // How long a centring waits for the window manager to frame a mapped window:

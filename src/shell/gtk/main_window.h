@@ -29,6 +29,8 @@ class MainWindow final : public WindowService {
   void center() override;
   bool is_visible() const override;
   std::optional<std::string> paste_target() const override;
+  void set_close_hides(bool hides) override { close_hides_ = hides; }
+  const PasteTargetWatch& paste_targets() const { return paste_target_; }
 
   // The X timestamp of the key press or click that asks for the window; the
   // next show and focus present it with that time, so that window managers
@@ -43,9 +45,11 @@ class MainWindow final : public WindowService {
   void stop_waiting_for_frame();
 
   GtkWindow* window_;
-  guint frame_timer_ = 0;  // a centring waiting for the window manager's frame
+  gulong map_handler_ = 0;  // a centring waiting for the map
+  guint frame_timer_ = 0;   // a centring waiting for the window manager's frame
   int frame_waits_ = 0;
   PasteTargetWatch paste_target_;
+  bool close_hides_ = false;
   std::uint32_t user_time_ = 0;  // of the last request to show, until used
   // GTK forgets where a hidden window stood; showing puts it back there.
   std::optional<std::pair<int, int>> hidden_at_;

@@ -2,6 +2,7 @@
 // the frontmost-application query, whose window reading it shares).
 #pragma once
 
+#include <X11/Xlib.h>
 #include <gtk/gtk.h>
 
 #include <optional>
@@ -27,9 +28,24 @@ class PasteTargetWatch {
   // frontmost application; unknown off X11.
   std::optional<std::string> app() const;
 
+  // The window a paste lands in, as app() picks it, and both parts of its
+  // WM_CLASS; nullopt when there is none, it is gone, or it is ours.
+  struct Target {
+    unsigned long window = 0;
+    std::string instance;
+    std::string app_class;
+    std::optional<std::string> app;  // as app() names it
+  };
+  std::optional<Target> target() const;
+  // Whether the window manager names `window` the active window.
+  bool is_active(unsigned long window) const;
+  // Our toplevel's X window, 0 before it is realized.
+  unsigned long our_window() const;
+
  private:
   static GdkFilterReturn on_root_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
-  unsigned long our_window() const;
+  // The window app() names, inside the caller's error trap.
+  unsigned long chosen_window(Display* display) const;
 
   GtkWindow* ours_;
   GdkWindow* root_ = nullptr;   // set only on X11

@@ -5,17 +5,21 @@
 #include "shell/gtk/asset_scheme.h"
 #include "shell/identity.h"
 #include "shell/navigation.h"
+#include "shell/private_files.h"
 #include "shell/trace.h"
 
 namespace quillory::shell::gtk {
 namespace {
 
 // Local storage (settings, templates, workspaces) must survive restarts, so
-// the data lives in a persistent folder named after the app.
+// the data lives in a persistent folder named after the app. Both folders are
+// the user's alone: a workspace may keep a secret the user confirmed.
 WebKitWebsiteDataManager* create_data_manager() {
   const std::string id(kIdentifier);
   gchar* data = g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr);
   gchar* cache = g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr);
+  make_private_folder(data);
+  make_private_folder(cache);
   auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
                                                            data, "base-cache-directory", cache, nullptr));
   g_free(data);

@@ -93,7 +93,11 @@ export function AISettings({
             </div>
             <ul className="mt-2 space-y-1 text-xs">
               <li className="flex items-center gap-1.5">
-                <Check className="size-3.5 text-green-500" aria-hidden />
+                {installed === false ? (
+                  <CircleAlert className="size-3.5 text-amber-500" aria-hidden />
+                ) : (
+                  <Check className="size-3.5 text-green-500" aria-hidden />
+                )}
                 <span data-testid="ai-status-model">{model}</span>
               </li>
               <li className="flex items-center gap-1.5">

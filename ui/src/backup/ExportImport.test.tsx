@@ -37,7 +37,7 @@ describe("export", () => {
     expect(screen.getByText("Export (2 items)")).toBeInTheDocument();
     await user.click(screen.getByTestId("export-json"));
     await waitFor(() =>
-      expect(status()).toHaveTextContent("Exported 1 items as JSON (1 secret left out)"),
+      expect(status()).toHaveTextContent("Exported 1 item as JSON (1 secret left out)"),
     );
     const [saved] = native.callsOf("shell:file.save");
     expect(saved.suggestedName).toBe("clipboard-backup-2024-05-01.json");
@@ -106,7 +106,7 @@ describe("import", () => {
     fireEvent.drop(screen.getByTestId("import-area"), {
       dataTransfer: { files: [file("b.json", '[{"content":"dropped"}]')] },
     });
-    await waitFor(() => expect(status()).toHaveTextContent("Imported 1 items"));
+    await waitFor(() => expect(status()).toHaveTextContent("Imported 1 item"));
     expect(onImport.mock.calls[0][0][0].content).toBe("dropped");
   });
 

@@ -1,3 +1,4 @@
+import { countOf } from "../lib/wording";
 import { useEffect, useRef, useState, type DragEvent } from "react";
 import {
   Archive,
@@ -146,7 +147,7 @@ export function ExportImport({
         )}
 
         <section>
-          <h4 className="mb-2 text-sm font-medium">Export ({entries.length} items)</h4>
+          <h4 className="mb-2 text-sm font-medium">Export ({countOf(entries.length, "item")})</h4>
           <div className="grid grid-cols-2 gap-2">
             {exportOptions.map((option) => {
               const Icon = FORMAT_ICONS[option.id];
@@ -247,7 +248,7 @@ export function ExportImport({
             >
               <p className="flex items-start gap-2 text-sm text-red-700 dark:text-red-300">
                 <TriangleAlert className="mt-0.5 size-4 shrink-0" aria-hidden />
-                Are you sure? This will delete all {entries.length} items permanently.
+                Are you sure? This will delete all {countOf(entries.length, "item")} permanently.
               </p>
               <div className="flex gap-2">
                 <button

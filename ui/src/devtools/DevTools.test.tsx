@@ -61,6 +61,18 @@ describe("DevTools", { timeout: 30_000 }, () => {
     expect(t.onResult).not.toHaveBeenCalled();
   });
 
+  it("an error belongs to the entry and the tab it was run on", async () => {
+    const t = setup("not json");
+    await click("devtools-tool-json-prettify");
+    expect(screen.getByTestId("devtools-result-error")).toHaveTextContent("Invalid JSON");
+    t.select('{"a":1}');
+    expect(screen.queryByTestId("devtools-result-error")).toBeNull();
+    t.select("not json");
+    await click("devtools-tool-json-prettify");
+    fireEvent.click(screen.getByTestId("devtools-tab-encoding"));
+    expect(screen.queryByTestId("devtools-result-error")).toBeNull();
+  });
+
   it("waits for a digest", async () => {
     setup("abc");
     fireEvent.click(screen.getByTestId("devtools-tab-hash"));

@@ -203,9 +203,15 @@ export function DevTools({ content, onResult }: DevToolsProps) {
   // The current category does not follow the search: when it is filtered out the grid is empty.
   const current = shown.find((c) => c.id === categoryId);
 
+  // The outcome shown belongs to the entry and the tab it was run on: another
+  // selection or another tab starts clean instead of keeping an old "Invalid JSON".
+  const [ranOn, setRanOn] = useState<{ content: string; categoryId: string } | null>(null);
+  const outcomeCurrent = ranOn?.content === content && ranOn.categoryId === categoryId;
+
   // Runs go to a worker; a click while one runs supersedes it, so the last tool clicked wins.
   async function run(tool: DevTool) {
     setLastTool(tool);
+    setRanOn({ content, categoryId });
     const output = await runJob({ toolId: tool.id, input }, tool);
     if (output !== null) onResult(output);
   }
@@ -297,8 +303,8 @@ export function DevTools({ content, onResult }: DevToolsProps) {
       ) : (
         <ResultBox
           heading="Result"
-          result={result}
-          error={error}
+          result={outcomeCurrent ? result : ""}
+          error={outcomeCurrent ? error : ""}
           testId="devtools-result"
           onUseAsInput={useAsInput}
         />

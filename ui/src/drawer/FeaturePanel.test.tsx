@@ -89,7 +89,7 @@ describe("FeaturePanel", () => {
       expect(screen.getByTestId("devtools")).toBeInTheDocument();
       await click("tool-security");
       expect(screen.getByTestId("security-suite")).toHaveTextContent(
-        "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 30+ secret patterns including API keys, tokens, passwords, and more.",
+        "Security SuiteLeak Prevention: Warns before pasting secrets to risky appsSecurity Dashboard: Monitor all detected secretsSecret Reveal: Safely view and copy masked secretsAudit Log: Track secret access historySecurity Suite detects 41 secret patterns including API keys, tokens, passwords, and more.",
       );
     },
   );
@@ -136,6 +136,13 @@ describe("FeaturePanel", () => {
     await click("ai-action-improve");
     expect(t.native.callsOf("ai_process")[0].prompt).toMatch(/\n\nhello there$/);
     expect(t.onResult).toHaveBeenCalledWith("answer");
+  });
+
+  it("the header of a tool that works on the selection names it in one line", async () => {
+    await setup("first line\n  second line");
+    expect(screen.getByTestId("tool-drawer-entry")).toHaveTextContent("On: first line second line");
+    await click("tool-stats");
+    expect(screen.queryByTestId("tool-drawer-entry")).toBeNull();
   });
 
   it("with nothing selected the AI panel gets the empty text", async () => {

@@ -21,6 +21,11 @@ export interface FeaturePanelProps extends Pick<
   entries: readonly ClipboardEntry[];
 }
 
+/** The start of a text as one line, for a header that names what a tool works on. */
+function oneLine(text: string): string {
+  return text.slice(0, 200).replace(/\s+/g, " ").trim();
+}
+
 function ToolIcon({ tool, size = "size-8" }: { tool: Tool; size?: string }) {
   const Icon = tool.icon;
   return (
@@ -187,6 +192,13 @@ export function FeaturePanel({
                     {tool.name}
                   </h2>
                   <p className="truncate text-xs text-muted-foreground">{tool.description}</p>
+                  {tool.worksOnSelection && (
+                    <p data-testid="tool-drawer-entry" className="truncate font-mono text-[11px]">
+                      {panelProps.selectedContent === ""
+                        ? "No item selected"
+                        : `On: ${oneLine(panelProps.selectedContent)}`}
+                    </p>
+                  )}
                 </div>
               </header>
               <div data-testid={`tool-panel-${tool.id}`} className="min-h-0 flex-1 overflow-y-auto">

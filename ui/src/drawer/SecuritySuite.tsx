@@ -20,7 +20,7 @@ export default function SecuritySuite() {
         </ul>
       </div>
       <p className="text-muted-foreground">
-        Security Suite detects <strong>30+ secret patterns</strong> including API keys, tokens,
+        Security Suite detects <strong>41 secret patterns</strong> including API keys, tokens,
         passwords, and more.
       </p>
     </div>

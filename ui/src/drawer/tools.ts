@@ -37,6 +37,8 @@ export interface Tool {
   icon: LucideIcon;
   /** Label of the divider drawn before the tool. */
   divider?: string;
+  /** The tool works on the selected entry, which its header then names. */
+  worksOnSelection?: true;
 }
 
 export const TOOLS: readonly Tool[] = [
@@ -47,6 +49,8 @@ export const TOOLS: readonly Tool[] = [
     description: "42+ transformations",
     accent: "from-blue-500 to-cyan-500",
     icon: Wrench,
+
+    worksOnSelection: true,
   },
   {
     id: "queue",
@@ -71,6 +75,8 @@ export const TOOLS: readonly Tool[] = [
     description: "JSON ↔ YAML ↔ CSV",
     accent: "from-emerald-500 to-teal-500",
     icon: ArrowLeftRight,
+
+    worksOnSelection: true,
   },
   {
     id: "workspaces",
@@ -121,6 +127,8 @@ export const TOOLS: readonly Tool[] = [
     accent: "from-violet-500 to-purple-500",
     icon: Sparkles,
     divider: "AI Magic",
+
+    worksOnSelection: true,
   },
 ];
 

@@ -91,7 +91,7 @@ describe("main window: history list", () => {
     await h.user.click(screen.getByTestId("filter-all"));
     await h.user.type(screen.getByTestId("search-input"), "words");
     expect(h.rowTexts()).toEqual(["plain words"]);
-    expect(screen.getByTestId("footer-count")).toHaveTextContent("1 items");
+    expect(screen.getByTestId("footer-count")).toHaveTextContent("1 item");
     await h.user.type(screen.getByTestId("search-input"), "zzz");
     expect(screen.getByTestId("history-empty")).toHaveTextContent("No matching items");
     await h.user.click(screen.getByTestId("search-clear"));
@@ -168,7 +168,7 @@ describe("main window: keys", () => {
     expect(selectedIds(h)).toEqual([h.rows()[1].dataset.entryId]);
   });
 
-  it("Enter with no selection does nothing; with one it copies and hides", async () => {
+  it("Enter with no selection does nothing; with one it copies and pastes", async () => {
     const h = await threeRows();
     await h.user.keyboard("{Enter}");
     expect(h.native.names()).toEqual([]);
@@ -176,10 +176,26 @@ describe("main window: keys", () => {
     await h.tick(0);
     expect(h.native.names().slice(0, 2)).toEqual([
       "shell:clipboard.writeText",
-      "shell:window.hide",
+      "shell:window.pasteInto",
     ]);
+    expect(h.native.callsOf("shell:window.pasteInto")).toEqual([{ key: "auto" }]);
     expect(h.native.clipboard?.text).toBe("two");
     expect(screen.queryByTestId("copy-feedback")).toBeNull();
+  });
+
+  it("with paste after choosing off, Enter copies and only hides", async () => {
+    localStorage.setItem(
+      "quillory-settings",
+      JSON.stringify({ pasteAfterChoosing: false, pasteKey: "shift+insert" }),
+    );
+    const h = await threeRows();
+    await h.user.keyboard("{ArrowDown}{Enter}");
+    await h.tick(0);
+    expect(h.native.names().slice(0, 2)).toEqual([
+      "shell:clipboard.writeText",
+      "shell:window.hide",
+    ]);
+    expect(h.native.names()).not.toContain("shell:window.pasteInto");
   });
 
   it("Escape hides the window", async () => {
@@ -193,7 +209,7 @@ describe("main window: keys", () => {
     await h.user.keyboard("{Control>}2{/Control}");
     await h.tick(0);
     expect(h.native.clipboard?.text).toBe("two");
-    expect(h.native.names()).toContain("shell:window.hide");
+    expect(h.native.names()).toContain("shell:window.pasteInto");
     h.native.calls.length = 0;
     await h.user.keyboard("{Control>}4{/Control}");
     expect(h.native.names()).toEqual([]);
@@ -215,7 +231,7 @@ describe("main window: keys", () => {
     await h.user.dblClick(h.rows()[2]);
     await h.tick(0);
     expect(h.native.clipboard?.text).toBe("one");
-    expect(h.native.names()).toContain("shell:window.hide");
+    expect(h.native.names()).toContain("shell:window.pasteInto");
   });
 });
 
@@ -405,7 +421,7 @@ describe("AI", () => {
     // The answer is shown although no entry contains the question's text.
     expect(h.rowTexts()).toEqual(["beta json"]);
     // The footer counts what the list shows.
-    expect(screen.getByTestId("footer-count")).toHaveTextContent("1 items");
+    expect(screen.getByTestId("footer-count")).toHaveTextContent("1 item");
     // Deleting the text by keyboard keeps the narrowing; the cross drops it.
     fireEvent.change(screen.getByTestId("search-input"), { target: { value: "" } });
     expect(h.rowTexts()).toEqual(["beta json"]);

@@ -1,3 +1,4 @@
+import { countOf } from "../lib/wording";
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { appWindow } from "../lib/native";
 import { useMountAfterFirstPaint } from "../lib/lazyView";
@@ -22,6 +23,7 @@ import { useGlobalShortcut } from "./useGlobalShortcut";
 import { useAI } from "../ai";
 import { createRoutines } from "./routines";
 import { decideKey, type KeyCommand } from "./keys";
+import { focusWithTextSelected, typeIntoSearch, useSummonFocus } from "./searchFocus";
 import { shouldEnterAIMode } from "./searchHeuristics";
 
 export const COPIED_OVERLAY_MS = 1200;
@@ -50,6 +52,21 @@ function editingText(event: KeyboardEvent): boolean {
     return target.value !== "";
   }
   return target instanceof HTMLElement && target.isContentEditable && target.textContent !== "";
+}
+
+/** The key goes to an element that takes typed text itself. */
+function inTextField(event: KeyboardEvent): boolean {
+  const target = event.target;
+  return (
+    target instanceof HTMLInputElement ||
+    target instanceof HTMLTextAreaElement ||
+    target instanceof HTMLSelectElement ||
+    (target instanceof HTMLElement && target.isContentEditable)
+  );
+}
+
+function onControl(event: KeyboardEvent): boolean {
+  return event.target instanceof HTMLElement && event.target.closest("button, a[href]") !== null;
 }
 
 /** The one screen of the main window: header, history column, preview and overlays. */
@@ -113,8 +130,20 @@ export function ClipboardApp() {
   }, []);
   useEffect(() => () => window.clearTimeout(copiedTimer.current), []);
 
+  // Read at each choice, so the routines need not change with the settings.
+  const pasteSettings = useRef(settings);
+  pasteSettings.current = settings;
   const routines = useMemo(
-    () => createRoutines({ addEntry: history.addEntry, checkPaste: leak.checkPaste, showCopied }),
+    () =>
+      createRoutines({
+        addEntry: history.addEntry,
+        checkPaste: leak.checkPaste,
+        showCopied,
+        pasteChoice: () => ({
+          paste: pasteSettings.current.pasteAfterChoosing,
+          key: pasteSettings.current.pasteKey,
+        }),
+      }),
     [history.addEntry, leak.checkPaste, showCopied],
   );
 
@@ -187,14 +216,33 @@ export function ClipboardApp() {
     setAiResultIds([]);
   }, []);
 
+  // Each summon starts a new search: the field has the focus with its old text
+  // selected, so typing replaces it and Enter still takes the first row.
+  const searchInput = useRef<HTMLInputElement>(null);
+  const overlayOpen =
+    drawerOpen || settingsOpen || securityOpen || compareOpen || !!leak.warning?.isOpen;
+  useSummonFocus(searchInput, overlayOpen);
+
   const onActivate = useCallback(
     (entry: ClipboardEntry) => void routines.copyAndHide(entry),
     [routines],
   );
 
   // One key handler for the whole window; it reads the latest state through a ref.
-  const keyState = useRef({ rows, selectedEntry, drawerOpen, settingsOpen, routines, history });
-  keyState.current = { rows, selectedEntry, drawerOpen, settingsOpen, routines, history };
+  const otherOverlayOpen = securityOpen || compareOpen || !!leak.warning?.isOpen;
+  const keyFacts = {
+    rows,
+    selectedEntry,
+    drawerOpen,
+    settingsOpen,
+    otherOverlayOpen,
+    routines,
+    history,
+    onQueryChange,
+  };
+  const keyState = useRef(keyFacts);
+  keyState.current = keyFacts;
+
   useEffect(() => {
     const run = (command: KeyCommand) => {
       const k = keyState.current;
@@ -226,6 +274,14 @@ export function ClipboardApp() {
         case "copyAndHideRow":
           void k.routines.copyAndHide(k.rows[command.index]);
           break;
+        case "focusSearch":
+          focusWithTextSelected(searchInput.current);
+          break;
+        case "typeIntoSearch":
+          typeIntoSearch(searchInput.current, command.text, k.onQueryChange);
+          break;
+        case "ignore":
+          break;
       }
     };
     const onKeyDown = (event: KeyboardEvent) => {
@@ -233,10 +289,16 @@ export function ClipboardApp() {
       const k = keyState.current;
       const selectedId = k.selectedEntry?.id;
       const decision = decideKey(
-        { ...keyPressOf(event), editingText: editingText(event) },
+        {
+          ...keyPressOf(event),
+          editingText: editingText(event),
+          inTextField: inTextField(event),
+          onControl: onControl(event),
+        },
         {
           drawerOpen: k.drawerOpen,
           settingsOpen: k.settingsOpen,
+          otherOverlayOpen: k.otherOverlayOpen,
           rowCount: k.rows.length,
           selectedIndex:
             selectedId === undefined ? -1 : k.rows.findIndex((e) => e.id === selectedId),
@@ -268,6 +330,7 @@ export function ClipboardApp() {
           className={`flex flex-col border-r ${settings.showPreview ? "w-[280px] shrink-0" : "min-w-0 flex-1"}`}
         >
           <SearchBar
+            inputRef={searchInput}
             query={state.searchQuery}
             onQueryChange={onQueryChange}
             onClear={onClearSearch}
@@ -286,6 +349,7 @@ export function ClipboardApp() {
               searchActive ? "No matching items" : "Your clipboard history will appear here"
             }
             compact={settings.compactMode}
+            density={settings.listDensity}
             onSelect={history.selectEntry}
             onActivate={onActivate}
           />
@@ -293,7 +357,7 @@ export function ClipboardApp() {
             data-testid="footer"
             className="shrink-0 border-t px-3 py-1.5 text-[11px] text-muted-foreground"
           >
-            <span data-testid="footer-count">{rows.length} items</span>
+            <span data-testid="footer-count">{countOf(rows.length, "item")}</span>
             {` • ${primaryKeyLabel("T")} tools • `}
             <span data-testid="footer-shortcut" data-registered={globalShortcut.registered ?? ""}>
               {`${formatAccelerator(settings.globalShortcut)} toggle`}

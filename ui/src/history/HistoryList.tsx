@@ -1,7 +1,8 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { ClipboardEntry } from "../stores/history";
 import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
-import { ClipboardItem, COMPACT_ROW_HEIGHT, ROW_HEIGHT } from "./ClipboardItem";
+import type { ListDensity } from "../stores/settings";
+import { ClipboardItem, ROW_HEIGHT, rowHeightFor } from "./ClipboardItem";
 
 // Rows drawn beyond the visible ones, so that scrolling shows no gap.
 const OVERSCAN = 3;
@@ -15,6 +16,8 @@ export interface HistoryListProps {
   emptyText: string;
   /** Shorter rows (the "Compact Mode" setting). */
   compact?: boolean;
+  /** One line a row ("compact") or the summary with its text ("comfortable"). */
+  density?: ListDensity;
   onSelect(id: string): void;
   onActivate(entry: ClipboardEntry): void;
 }
@@ -71,10 +74,11 @@ export function HistoryList({
   now,
   emptyText,
   compact = false,
+  density = "comfortable",
   onSelect,
   onActivate,
 }: HistoryListProps) {
-  const rowHeight = compact ? COMPACT_ROW_HEIGHT : ROW_HEIGHT;
+  const rowHeight = rowHeightFor(density, compact);
   const scroller = useRef<HTMLDivElement>(null);
   const sampling = useRowFontSampling();
   const [scrollTop, setScrollTop] = useState(0);
@@ -136,6 +140,7 @@ export function HistoryList({
           entry={entry}
           selected={entry.id === selectedId}
           compact={compact}
+          density={density}
           now={now}
           onSelect={onSelect}
           onActivate={onActivate}

@@ -1,4 +1,4 @@
-import { memo } from "react";
+import { memo, type Ref } from "react";
 import { Search, Sparkles, X } from "lucide-react";
 import { AnimatedIcon } from "../lib/controls/AnimatedIcon";
 
@@ -12,6 +12,7 @@ export const FILTERS: ReadonlyArray<{ label: string; value: string }> = [
 ];
 
 export interface SearchBarProps {
+  inputRef?: Ref<HTMLInputElement>;
   query: string;
   onQueryChange(text: string): void;
   onClear(): void;
@@ -41,6 +42,7 @@ export const SearchBar = memo(function SearchBar(props: SearchBarProps) {
           )}
         </span>
         <input
+          ref={props.inputRef}
           type="text"
           data-testid="search-input"
           aria-label="Search clipboard history"

@@ -1,7 +1,7 @@
 import { Copy, ExternalLink, Mail, MapPin, Phone, type LucideIcon } from "lucide-react";
 import type { MouseEvent } from "react";
 import { clipboard } from "../lib/native";
-import { smartActionsFor, type SmartAction, type SmartActionKind } from "./smartActions";
+import { stripActionsFor, type SmartAction, type SmartActionKind } from "./smartActions";
 import { openExternal } from "../lib/openExternal";
 
 const LOOK: Record<SmartActionKind, { Icon: LucideIcon; className: string }> = {
@@ -22,8 +22,8 @@ async function run(action: SmartAction): Promise<void> {
 
 /** One-click hand-offs for text that looks like an address, a number or a place. */
 export function SmartActions({ content, contentType }: { content: string; contentType: string }) {
-  const actions = smartActionsFor(content, contentType);
-  if (actions.length < 2) return null;
+  const actions = stripActionsFor(content, contentType);
+  if (actions.length === 0) return null;
   return (
     <div data-testid="smart-actions" className="flex flex-wrap gap-1.5 border-t px-3 py-2">
       {actions.map((action) => {

@@ -72,7 +72,31 @@ describe("ClipboardItem", () => {
         content: "hunter2",
         preview: "hunter2-preview",
       }),
-      { "row-badge": "SECRET", "row-preview": "••••••••" },
+      { "row-badge": "SECRET", "row-preview": "••••••••", "row-excerpt": null },
+    ],
+    [
+      "a UUID shows its text under the summary",
+      makeEntry("g", {
+        contentType: "uuid",
+        content: "550e8400-e29b-41d4-a716-446655440000",
+        preview: "UUID v4",
+        sourceApp: "Terminal",
+      }),
+      {
+        "row-preview": "UUID v4",
+        "row-excerpt": "550e8400-e29b-41d4-a716-446655440000",
+        "row-source": "from Terminal",
+      },
+    ],
+    [
+      "JSON over several lines reads as one",
+      makeEntry("o", { contentType: "json", content: '{\n  "a": 1,\n\t"b": 2\n}' }),
+      { "row-excerpt": '{ "a": 1, "b": 2 }' },
+    ],
+    [
+      "a text has no excerpt: its preview is the text",
+      makeEntry("t", { contentType: "text", content: "hello", preview: "hello" }),
+      { "row-excerpt": null },
     ],
   ])("%s", (_label, entry, expected) => {
     const row = renderRow(entry);
@@ -82,6 +106,22 @@ describe("ClipboardItem", () => {
       else expect(el).toHaveTextContent(text);
     }
     expect(row.textContent).not.toContain("hunter2");
+  });
+
+  it("the compact density draws one line: badge, the text itself, age", () => {
+    render(
+      <ClipboardItem
+        entry={makeEntry("g", { contentType: "uuid", content: "550e-x", preview: "UUID v4" })}
+        selected={false}
+        density="compact"
+        now={Date.now()}
+        onSelect={() => {}}
+        onActivate={() => {}}
+      />,
+    );
+    const row = screen.getByTestId("history-row");
+    expect(within(row).getByTestId("row-preview")).toHaveTextContent("550e-x");
+    expect(row.textContent).toBe(`UUID550e-x${within(row).getByTestId("row-age").textContent}`);
   });
 
   it("a secret row shows the shield animation behind its icon", () => {
@@ -313,12 +353,13 @@ describe("SmartActions", () => {
     expect(screen.queryByTestId("smart-actions")).toBeNull();
   });
 
-  it("copies the trimmed text directly", async () => {
-    const native = fakeNative();
-    render(<SmartActions content="  https://example.com  " contentType="text" />);
-    await userEvent.click(screen.getByTestId("smart-copy"));
-    await flushPromises();
-    expect(native.clipboard?.text).toBe("https://example.com");
+  it("leaves Copy, and Open of a web address, to the preview's own buttons", () => {
+    const { unmount } = render(<SmartActions content="https://example.com" contentType="url" />);
+    expect(screen.queryByTestId("smart-actions")).toBeNull();
+    unmount();
+    render(<SmartActions content="  +1 555 123 4567  " contentType="text" />);
+    expect(screen.queryByTestId("smart-copy")).toBeNull();
+    expect(screen.getByTestId("smart-call")).toBeInTheDocument();
   });
 
   it("falls back to the web view when the opener fails", async () => {
@@ -339,7 +380,7 @@ describe("SmartActions", () => {
     const beneath = vi.fn();
     render(
       <div onClick={beneath}>
-        <SmartActions content="https://example.com" contentType="url" />
+        <SmartActions content="https://example.com" contentType="text" />
       </div>,
     );
     await userEvent.click(screen.getByTestId("smart-open"));

@@ -54,7 +54,7 @@ describe("decideKey", () => {
       {},
       { command: { kind: "toggleDrawer" }, preventDefault: true },
     ],
-    ["a plain t does nothing", press("t"), {}, null],
+    ["a plain t in the search field is the field's", press("t", { inTextField: true }), {}, null],
     [
       "Down with no selection selects the first",
       press("ArrowDown"),
@@ -157,7 +157,7 @@ describe("decideKey", () => {
     ],
     ["Command+3 with two rows does nothing", press("3", { metaKey: true }), { rowCount: 2 }, null],
     ["Control+0 is no row", press("0", { ctrlKey: true }), {}, null],
-    ["a plain digit is typing", press("1"), {}, null],
+    ["a plain digit in a field is typing", press("1", { inTextField: true }), {}, null],
   ])("%s", (_label, p, c, expected) => {
     expect(decideKey(p, ctx(c), "pc")).toEqual(expected);
   });
@@ -168,5 +168,53 @@ describe("decideKey", () => {
     ["Control+Backspace is the field's", press("Backspace", { ctrlKey: true }), undefined],
   ])("on macOS %s", (_label, p, kind) => {
     expect(decideKey(p, ctx({ hasSelection: true }), "mac")?.command.kind).toBe(kind);
+  });
+});
+
+describe("typing always searches", () => {
+  const typed = (text: string) => ({
+    command: { kind: "typeIntoSearch", text },
+    preventDefault: true,
+  });
+  it.each<[string, KeyPress, Partial<KeyContext>, unknown]>([
+    ["a letter typed on a row goes to the search", press("s"), {}, typed("s")],
+    ["a capital letter keeps its case", press("S", { shiftKey: true }), {}, typed("S")],
+    ["a digit goes to the search", press("7"), {}, typed("7")],
+    ["a letter beyond ASCII", press("é"), {}, typed("é")],
+    ["Space on a row searches", press(" "), {}, typed(" ")],
+    ["Space on a button presses it", press(" ", { onControl: true }), {}, null],
+    ["a letter in a text field is the field's", press("s", { inTextField: true }), {}, null],
+    ["a letter with the drawer open is the drawer's", press("s"), { drawerOpen: true }, null],
+    ["a letter with settings open is theirs", press("s"), { settingsOpen: true }, null],
+    ["a letter with Compare open is its", press("s"), { otherOverlayOpen: true }, null],
+    ["Alt with a letter is a mnemonic, not text", press("s", { altKey: true }), {}, null],
+    ["Tab moves the focus", press("Tab"), {}, null],
+    ["a dead key waits for the next", press("Dead"), {}, null],
+    [
+      "Control+F focuses the search",
+      press("f", { ctrlKey: true }),
+      {},
+      { command: { kind: "focusSearch" }, preventDefault: true },
+    ],
+    [
+      "Control+F from inside the search field selects it again",
+      press("f", { ctrlKey: true, inTextField: true }),
+      {},
+      { command: { kind: "focusSearch" }, preventDefault: true },
+    ],
+    [
+      "Control+A outside a text field selects nothing",
+      press("a", { ctrlKey: true }),
+      {},
+      { command: { kind: "ignore" }, preventDefault: true },
+    ],
+    [
+      "Control+A in a text field selects its text",
+      press("a", { ctrlKey: true, inTextField: true }),
+      {},
+      null,
+    ],
+  ])("%s", (_label, key, context, expected) => {
+    expect(decideKey(key, ctx(context), "pc")).toEqual(expected);
   });
 });

@@ -9,6 +9,10 @@ export interface KeyPress {
   shiftKey?: boolean;
   /** The key goes to a text field that holds text, whose editing keys it may be. */
   editingText?: boolean;
+  /** The key goes to a text field (empty or not), which types it itself. */
+  inTextField?: boolean;
+  /** The key goes to a button or link, which Space and Enter activate. */
+  onControl?: boolean;
 }
 
 export interface KeyContext {
@@ -20,6 +24,8 @@ export interface KeyContext {
   selectedIndex: number;
   /** Some entry is selected (shown or not). */
   hasSelection: boolean;
+  /** A dialog other than the drawer and the settings is open (Compare, the dashboard, a warning). */
+  otherOverlayOpen?: boolean;
 }
 
 export type KeyCommand =
@@ -30,7 +36,11 @@ export type KeyCommand =
   | { kind: "select"; index: number }
   | { kind: "copyAndHideSelected" }
   | { kind: "deleteSelected" }
-  | { kind: "copyAndHideRow"; index: number };
+  | { kind: "copyAndHideRow"; index: number }
+  | { kind: "focusSearch" }
+  | { kind: "typeIntoSearch"; text: string }
+  /** Keeps the browser's own handling away (Ctrl+A selecting the whole window's text). */
+  | { kind: "ignore" };
 
 export interface KeyDecision {
   command: KeyCommand;
@@ -80,5 +90,24 @@ export function decideKey(
     const index = Number(key) - 1;
     return index < ctx.rowCount ? decide({ kind: "copyAndHideRow", index }, true) : null;
   }
+  // The keys of the main window itself: with a dialog open they belong to it.
+  if (ctx.drawerOpen || ctx.settingsOpen || ctx.otherOverlayOpen) return null;
+  if (primary && !press.altKey && (key === "f" || key === "F")) {
+    return decide({ kind: "focusSearch" }, true);
+  }
+  if (press.inTextField) return null;
+  if (primary && !press.altKey && (key === "a" || key === "A")) {
+    return decide({ kind: "ignore" }, true);
+  }
+  // A printable key typed anywhere else in the window searches.
+  if (!metaKey && !ctrlKey && !press.altKey && isPrintable(key)) {
+    if (key === " " && press.onControl) return null;
+    return decide({ kind: "typeIntoSearch", text: key }, true);
+  }
   return null;
+}
+
+/** One character (a key name such as "Tab" or "Dead" is longer). */
+function isPrintable(key: string): boolean {
+  return [...key].length === 1 && !/\p{Cc}/u.test(key);
 }

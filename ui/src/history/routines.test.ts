@@ -1,15 +1,20 @@
 import { describe, expect, it, vi } from "vitest";
 import { act, renderHook } from "@testing-library/react";
-import { createRoutines, IMPORT_SLICE } from "./routines";
+import { createRoutines, IMPORT_SLICE, type PasteChoice } from "./routines";
 import type { ImportItem } from "../stores/entries";
 import { useLeakPrevention } from "../privacy";
 import { historyReducer, initialHistoryState, type HistoryState } from "../stores/history";
 import { makeEntry } from "../test/entries";
+import type { JsonObject } from "../lib/native";
 import { fakeNative, flushPromises, textDetection } from "../test/fakeNative";
 
 const AT = new Date("2024-05-01T12:00:00Z");
 
-function setup(frontmost: string | null = null, risky: string[] = ["Slack"]) {
+function setup(
+  frontmost: string | null = null,
+  risky: string[] = ["Slack"],
+  pasteChoice?: PasteChoice,
+) {
   const native = fakeNative({
     "shell:window.pasteTarget": () => frontmost,
     check_risky_app: (args) =>
@@ -17,6 +22,7 @@ function setup(frontmost: string | null = null, risky: string[] = ["Slack"]) {
     detect_content: (args) => textDetection(String(args.content)),
     transform_content: (args) => `${args.transformation}(${args.content})`,
     "shell:window.hide": () => null,
+    "shell:window.pasteInto": () => ({ pasted: true, key: "ctrl+v", target: "Gedit" }),
   });
   const leak = renderHook(() => useLeakPrevention());
   let state: HistoryState = initialHistoryState;
@@ -28,6 +34,7 @@ function setup(frontmost: string | null = null, risky: string[] = ["Slack"]) {
     checkPaste: (...args) => leak.result.current.checkPaste(...args),
     showCopied,
     now: () => AT,
+    ...(pasteChoice ? { pasteChoice: () => pasteChoice } : {}),
   });
   return { native, leak, routines, showCopied, entries: () => state.entries };
 }
@@ -175,6 +182,62 @@ describe("copy routine", () => {
     await routines.copyAndHide(makeEntry("a", { content: "A" }));
     expect(native.names()).toEqual(["shell:clipboard.writeText", "shell:window.hide"]);
     expect(showCopied).not.toHaveBeenCalled();
+  });
+
+  // The shell hides the window itself when it pastes; only a refused paste
+  // falls back to hiding it from here.
+  it.each<[string, PasteChoice | undefined, boolean, string[], JsonObject[]]>([
+    ["no choice given: hides", undefined, true, ["shell:window.hide"], []],
+    [
+      "paste after choosing off: hides",
+      { paste: false, key: "auto" },
+      true,
+      ["shell:window.hide"],
+      [],
+    ],
+    [
+      "paste on: pastes with the key set",
+      { paste: true, key: "shift+insert" },
+      true,
+      ["shell:window.pasteInto"],
+      [{ key: "shift+insert" }],
+    ],
+    [
+      "paste refused by the shell: hides",
+      { paste: true, key: "auto" },
+      false,
+      ["shell:window.pasteInto", "shell:window.hide"],
+      [{ key: "auto" }],
+    ],
+  ])("copy and hide, %s", async (_label, choice, accepted, after, pasteArgs) => {
+    const { native, routines } = setup(null, [], choice);
+    if (!accepted) {
+      native.handlers["shell:window.pasteInto"] = () => {
+        throw new Error("The window to paste into did not take the focus: nothing was pasted");
+      };
+    }
+    await routines.copyAndHide(makeEntry("a", { content: "A" }));
+    expect(native.clipboard?.text).toBe("A");
+    expect(native.names()).toEqual(["shell:clipboard.writeText", ...after]);
+    expect(native.callsOf("shell:window.pasteInto")).toEqual(pasteArgs);
+  });
+
+  it("a secret sent to a risky target pastes only after Paste Anyway", async () => {
+    const { native, leak, routines } = setup("Slack", ["Slack"], { paste: true, key: "auto" });
+    await act(async () => {
+      await routines.copyAndHide(secret);
+      await flushPromises();
+    });
+    expect(native.names()).not.toContain("shell:window.pasteInto");
+    await act(async () => {
+      leak.result.current.warning!.onConfirm();
+      await flushPromises();
+    });
+    expect(native.clipboard?.text).toBe("ghp_realtokenvalue");
+    expect(native.names().slice(-2)).toEqual([
+      "shell:clipboard.writeText",
+      "shell:window.pasteInto",
+    ]);
   });
 
   it.each<[string, string | null, boolean, string[]]>([

@@ -3,6 +3,7 @@
 // bridge and the store's actions, so they can be tested without a window.
 import { appWindow, clipboard, commands } from "../lib/native";
 import type { ClipboardEntry } from "../stores/history";
+import type { PasteKey } from "../stores/settings";
 import { detectedEntry, importedEntry, secretTypeOf, type ImportItem } from "../stores/entries";
 import type { CheckPaste } from "../privacy";
 
@@ -17,12 +18,22 @@ export interface CopyOptions {
   secretType?: string;
 }
 
+export interface PasteChoice {
+  paste: boolean;
+  key: PasteKey;
+}
+
 export interface RoutineDeps {
   addEntry(entry: ClipboardEntry): void;
   /** The leak check every secret passes before it is written. */
   checkPaste: CheckPaste;
   /** Shows the "Copied!" overlay. */
   showCopied(): void;
+  /**
+   * Read at each copy and hide: whether to paste into the window the user came
+   * from, and with which key. Without it the window only hides.
+   */
+  pasteChoice?: () => PasteChoice;
   now?: () => Date;
 }
 
@@ -84,10 +95,25 @@ export function createRoutines(deps: RoutineDeps): Routines {
       secretType: secretTypeOf(entry),
     });
 
+  // Once the text is on the clipboard: the shell hides the window and pastes
+  // into the one the user came from, or the window only hides.
+  async function putAway(): Promise<void> {
+    const choice = deps.pasteChoice?.();
+    if (choice?.paste) {
+      try {
+        await appWindow.pasteInto(choice.key);
+        return;
+      } catch {
+        // Nothing was pasted; the text stays on the clipboard and the window goes.
+      }
+    }
+    await appWindow.hide().catch(() => {});
+  }
+
   // The window stays up while a leak warning asks, so that the user sees it;
-  // it hides once the text is on the clipboard.
+  // it goes once the text is on the clipboard.
   async function copyAndHide(entry: ClipboardEntry): Promise<void> {
-    await copyEntry(entry, false, () => appWindow.hide().catch(() => {}));
+    await copyEntry(entry, false, putAway);
   }
 
   async function transform(content: string, transformation: string): Promise<void> {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { smartActionsFor } from "./smartActions";
+import { smartActionsFor, stripActionsFor } from "./smartActions";
 
 const kinds = (content: string, type = "text") => smartActionsFor(content, type).map((a) => a.kind);
 const target = (content: string, kind: string, type = "text") =>
@@ -15,6 +15,8 @@ describe("smart actions", () => {
     ["a phone number with dots", "555.123.4567", ["copy", "call"]],
     ["too few digits", "123-456", ["copy"]],
     ["too many digits", "1234567890123456", ["copy"]],
+    ["a bare run of digits", "5551234567", ["copy"]],
+    ["a plus and digits", "+4915112345678", ["copy", "call"]],
     ["an e-mail address", "jane.doe+x@mail.example.org", ["copy", "email"]],
     ["an e-mail with a one-letter TLD", "a@b.c", ["copy"]],
     ["a street address", "221 Baker Street, London", ["copy", "maps"]],
@@ -38,5 +40,22 @@ describe("smart actions", () => {
     expect(target("a@b.example", "email")).toBe("mailto:a@b.example");
     const maps = new URL(target("221B Baker Street & Co", "maps")!);
     expect(maps.searchParams.get("q")).toBe("221B Baker Street & Co");
+  });
+
+  it("never offers a call for a Unix time", () => {
+    expect(kinds("1718000000", "timestamp")).toEqual(["copy"]);
+    expect(kinds("1718 000 000", "timestamp")).toEqual(["copy"]);
+  });
+});
+
+describe("the strip under the preview's own Copy and Open", () => {
+  it.each<[string, string, string, string[]]>([
+    ["a web address typed url", "https://example.com/a", "url", []],
+    ["https text of another type", "https://example.com/a", "text", ["open"]],
+    ["a Unix time", "1718000000", "timestamp", []],
+    ["a phone number", "+1 (555) 123-4567", "text", ["call"]],
+    ["plain prose", "just some words", "text", []],
+  ])("%s", (_label, content, type, expected) => {
+    expect(stripActionsFor(content, type).map((a) => a.kind)).toEqual(expected);
   });
 });

@@ -298,7 +298,35 @@ export const appWindow = {
     const name = await invoke<unknown>("shell:window.pasteTarget");
     return typeof name === "string" && name !== "" ? name : null;
   },
+  /**
+   * Hides the window and pastes the clipboard into the paste target with
+   * `key` ("auto", "ctrl+v", "ctrl+shift+v", "shift+insert"); with no target
+   * the window only hides. Rejects, with nothing pasted, when the target
+   * does not take the focus.
+   */
+  pasteInto: async (key: string): Promise<PasteResult> => {
+    const answer = await invoke<unknown>("shell:window.pasteInto", { key });
+    const record = (answer ?? {}) as Partial<PasteResult>;
+    return {
+      pasted: record.pasted === true,
+      ...(typeof record.key === "string" ? { key: record.key } : {}),
+      ...(typeof record.target === "string" ? { target: record.target } : {}),
+    };
+  },
+  /** On, closing the window hides it and the app keeps running. */
+  setCloseToTray: async (enabled: boolean): Promise<void> => {
+    await invoke("shell:window.closeToTray", { enabled });
+  },
 };
+
+export interface PasteResult {
+  /** False when there was no window to paste into; ours is hidden either way. */
+  pasted: boolean;
+  /** The key sent. */
+  key?: string;
+  /** The application pasted into. */
+  target?: string;
+}
 
 export const SHORTCUT_EVENT = "quillory:shortcut";
 

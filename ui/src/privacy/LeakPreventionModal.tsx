@@ -1,3 +1,4 @@
+import { articleFor } from "../lib/wording";
 import { AlertTriangle, Check, X } from "lucide-react";
 import { Dialog } from "../lib/controls/Dialog";
 
@@ -43,7 +44,8 @@ export function LeakPreventionModal({
       </div>
       <div className="space-y-3 p-4 text-sm">
         <p data-testid="leak-message">
-          You're about to paste a <strong className="text-red-500">{secretType}</strong> into{" "}
+          You're about to paste {articleFor(secretType)}{" "}
+          <strong className="text-red-500">{secretType}</strong> into{" "}
           <strong className="text-yellow-500">{targetApp}</strong>.
         </p>
         <p className="rounded-md border border-yellow-500/30 bg-yellow-500/10 p-2 text-xs text-yellow-700 dark:text-yellow-300">

@@ -1,14 +1,31 @@
 import { describe, expect, it } from "vitest";
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { PasteQueue } from "./PasteQueue";
+import { SettingsProvider } from "../stores/SettingsProvider";
+import type { AppSettings } from "../stores/settings";
 import { flushPromises, type FakeNative } from "../test/fakeNative";
 import { nativeWithSecret, TOOL_SECRET, TOOL_SECRET_MASKED } from "../test/tools";
 
 const SECRET = TOOL_SECRET;
 
-function setUp() {
+function setUp(settings?: Partial<AppSettings>) {
   const native = nativeWithSecret();
-  render(<PasteQueue />);
+  native.handlers["shell:window.pasteInto"] = () => ({ pasted: true, key: "ctrl+v" });
+  if (!settings) {
+    render(<PasteQueue />);
+    return native;
+  }
+  const storage = new Map([["quillory-settings", JSON.stringify(settings)]]);
+  render(
+    <SettingsProvider
+      storage={{
+        getItem: (key) => storage.get(key) ?? null,
+        setItem: (key, value) => void storage.set(key, value),
+      }}
+    >
+      <PasteQueue />
+    </SettingsProvider>,
+  );
   return native;
 }
 
@@ -57,6 +74,41 @@ describe("PasteQueue", () => {
     expect(screen.getAllByText("Pasted")).toHaveLength(3);
     expect(screen.getByTestId("queue-start")).toHaveAttribute("data-running", "false");
     expect(pressOnWindow("v")).toBe(true);
+  });
+
+  it.each<[string, Partial<AppSettings> | undefined, string | null, { key: string }[]]>([
+    [
+      "paste after choosing on: each goes into the paste target",
+      { pasteKey: "ctrl+shift+v" },
+      "XTerm",
+      [{ key: "ctrl+shift+v" }, { key: "ctrl+shift+v" }],
+    ],
+    ["paste after choosing on, no paste target: the clipboard only", {}, null, []],
+    ["paste after choosing off: the clipboard only", { pasteAfterChoosing: false }, "XTerm", []],
+    ["outside the main window: the clipboard only", undefined, "XTerm", []],
+  ])("paste next, %s", async (_label, settings, target, pastes) => {
+    const native = setUp(settings);
+    native.handlers["shell:window.pasteTarget"] = () => target;
+    await addFromClipboard(native, "one", "two");
+    await act_(() => fireEvent.click(screen.getByTestId("queue-start")));
+    const written: string[] = [];
+    for (let i = 0; i < 2; i++) {
+      await act_(() => pressOnWindow("v"));
+      written.push(native.clipboard!.text);
+    }
+    expect(written).toEqual(["one", "two"]);
+    expect(native.callsOf("shell:window.pasteInto")).toEqual(pastes);
+    // Each paste follows its own write.
+    if (pastes.length > 0) {
+      expect(
+        native.names().filter((n) => n === "shell:window.pasteInto" || n.endsWith("writeText")),
+      ).toEqual([
+        "shell:clipboard.writeText",
+        "shell:window.pasteInto",
+        "shell:clipboard.writeText",
+        "shell:window.pasteInto",
+      ]);
+    }
   });
 
   it("skips with Control+S and leaves the clipboard alone when a write fails", async () => {

@@ -18,7 +18,8 @@ import {
   Trash2,
   X,
 } from "lucide-react";
-import { clipboard } from "../lib/native";
+import { appWindow, clipboard } from "../lib/native";
+import { useSettingsIfProvided } from "../stores/SettingsProvider";
 import { displayPreview, readKeptClipboardText } from "../stores/entries";
 import {
   addItem,
@@ -52,6 +53,13 @@ export function PasteQueue() {
     setState(latest.current);
   }, []);
 
+  // Read when a paste is asked for: with paste after choosing on, the text
+  // also goes into the window the user came from, as a chosen entry does
+  // (and the window hides).
+  const settings = useSettingsIfProvided()?.settings;
+  const pasteSettings = useRef(settings);
+  pasteSettings.current = settings;
+
   // One write at a time: a press waits for the one before it.
   const pasting = useRef<Promise<void>>(Promise.resolve());
   const pasteNext = useCallback(() => {
@@ -65,6 +73,11 @@ export function PasteQueue() {
       }
       // Only if the item is still the next one (not removed meanwhile).
       apply((s) => (nextItem(s)?.id === item.id ? markPasted(s) : s));
+      // With no window to paste into, the window stays up for the next item.
+      const choice = pasteSettings.current;
+      if (!choice?.pasteAfterChoosing) return;
+      const target = await appWindow.pasteTarget().catch(() => null);
+      if (target !== null) await appWindow.pasteInto(choice.pasteKey).catch(() => {});
     });
   }, [apply]);
 

@@ -93,6 +93,8 @@ describe("Settings", () => {
 
   it.each<[string, string, keyof AppSettings, boolean]>([
     ["general", "setting-show-preview-switch", "showPreview", false],
+    ["general", "setting-paste-after-choosing-switch", "pasteAfterChoosing", false],
+    ["general", "setting-close-to-tray-switch", "closeToTray", true],
     ["appearance", "setting-compact-mode-switch", "compactMode", true],
     ["appearance", "setting-animations-switch", "animationsEnabled", false],
   ])("the %s page's %s writes %s through at once", async (page, testId, key, after) => {
@@ -103,6 +105,32 @@ describe("Settings", () => {
     expect(t.probe.settings![key]).toBe(after);
     expect(stored()[key]).toBe(after);
     expect(screen.getByTestId(testId)).toHaveAttribute("aria-checked", String(after));
+  });
+
+  it("the paste key writes through and rests while paste after choosing is off", async () => {
+    const t = await setup();
+    const select = () => screen.getByTestId("setting-paste-key-select") as HTMLSelectElement;
+    expect(select().value).toBe("auto");
+    act(() => {
+      fireEvent.change(select(), { target: { value: "shift+insert" } });
+    });
+    expect(t.probe.settings!.pasteKey).toBe("shift+insert");
+    expect(stored().pasteKey).toBe("shift+insert");
+    expect(select()).toBeEnabled();
+    await click("setting-paste-after-choosing-switch");
+    expect(select()).toBeDisabled();
+  });
+
+  it("the shell hears the close setting at start and at each change", async () => {
+    const t = await setup({ "shell:window.closeToTray": () => null });
+    expect(t.native.callsOf("shell:window.closeToTray")).toEqual([{ enabled: false }]);
+    await click("setting-close-to-tray-switch");
+    await click("setting-close-to-tray-switch");
+    expect(t.native.callsOf("shell:window.closeToTray")).toEqual([
+      { enabled: false },
+      { enabled: true },
+      { enabled: false },
+    ]);
   });
 
   it.each<[string, string, keyof AppSettings, number, string]>([

@@ -29,6 +29,8 @@ import { Slider } from "../lib/controls/Slider";
 import { Switch } from "../lib/controls/Switch";
 import type { LaunchAtLogin } from "./useLaunchAtLogin";
 import { ShortcutRecorder, type ShortcutControl } from "./ShortcutRecorder";
+import { ChoosingRows } from "./ChoosingRows";
+import { ListDensityRow } from "./ListDensityRow";
 import { KeptHistoryRow } from "./KeptHistoryRow";
 
 type UpdateSetting = <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => void;
@@ -155,6 +157,7 @@ export function GeneralPage({
           onChange={(v) => updateSetting("showPreview", v)}
         />
       </SettingRow>
+      <ChoosingRows settings={settings} updateSetting={updateSetting} />
     </div>
   );
 }
@@ -204,6 +207,10 @@ export function AppearancePage({
           {`Current: ${resolvedTheme === "dark" ? "Dark" : "Light"} mode`}
         </p>
       </div>
+      <ListDensityRow
+        density={settings.listDensity}
+        onChange={(v) => updateSetting("listDensity", v)}
+      />
       <SettingRow
         icon={LayoutList}
         title="Compact Mode"
@@ -254,7 +261,8 @@ export function PrivacyPage({ onClearHistory }: { onClearHistory: () => void }) 
             Your data stays local
           </div>
           <div className="text-xs text-muted-foreground">
-            All clipboard data is stored locally on your device. Nothing is ever sent to the cloud.
+            Your clipboard history stays on this device. Texts go to the model server on this
+            machine, or to a remote one only after you confirmed its address.
           </div>
         </div>
       </div>
@@ -303,8 +311,9 @@ export function PrivacyPage({ onClearHistory }: { onClearHistory: () => void }) 
 }
 
 const FIGURES: { icon: LucideIcon; value: string; label: string }[] = [
-  { icon: Layers, value: "15+", label: "Content Types" },
-  { icon: Shield, value: "30+", label: "Secret Patterns" },
+  // What the detectors recognise: eleven content types and 41 secret patterns.
+  { icon: Layers, value: "11", label: "Content Types" },
+  { icon: Shield, value: "41", label: "Secret Patterns" },
   { icon: Sparkles, value: "4", label: "AI Features" },
   { icon: Heart, value: "Love", label: "Made with" },
 ];
@@ -363,8 +372,8 @@ export function AboutPage() {
         </LinkButton>
       </div>
       <p className="border-t pt-3 text-[10px] text-muted-foreground">
-        Quillory keeps your clipboard history on this device only. The local model runs on your own
-        machine.
+        Quillory keeps your clipboard history on this device. The model server runs on your own
+        machine; a remote one is used only after you confirmed its address.
       </p>
     </div>
   );

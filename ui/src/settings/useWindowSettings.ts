@@ -2,6 +2,7 @@ import { useSettings } from "../stores/SettingsProvider";
 import { useModelServer, type ModelServer } from "../ai";
 import { useMotionSetting } from "../lib/controls/motion";
 import { useLaunchAtLogin, type LaunchAtLogin } from "./useLaunchAtLogin";
+import { useCloseToTray } from "./useCloseToTray";
 
 /** What the settings do beyond their window, handed to it when it opens. */
 export interface WindowSettings {
@@ -12,7 +13,8 @@ export interface WindowSettings {
 /**
  * The settings that act from the start, whether or not the settings window was
  * ever opened: the model server the core uses (before any AI client's first
- * request), the animations switch, and launch at login read from the desktop.
+ * request), the animations switch, launch at login read from the desktop, and
+ * what closing the window does.
  * The main window holds this; the settings window itself loads later.
  */
 export function useWindowSettings(): WindowSettings {
@@ -22,5 +24,6 @@ export function useWindowSettings(): WindowSettings {
     updateSetting("launchAtLogin", enabled),
   );
   useMotionSetting(settings.animationsEnabled);
+  useCloseToTray(settings.closeToTray);
   return { modelServer, launch };
 }

@@ -1,3 +1,4 @@
+import { countOf } from "../lib/wording";
 import { useMemo } from "react";
 import {
   Award,
@@ -102,7 +103,7 @@ export function Statistics({ entries, now = () => new Date() }: StatisticsProps)
                   <div
                     className="w-full rounded-t bg-gradient-to-t from-violet-500 to-purple-400"
                     style={{ height: `${barHeight(day.count, largest)}px` }}
-                    title={`${day.count} items`}
+                    title={countOf(day.count, "item")}
                     data-testid="stats-day-bar"
                   />
                 </div>

@@ -204,6 +204,32 @@ export function displayPreview(entry: Shown): string {
   return entry.isSecret ? maskedText(entry) : entry.preview;
 }
 
+/** Types whose preview is a summary ("UUID v4", "JSON Object • 4 keys") rather than the text. */
+const SUMMARISED_TYPES = new Set([
+  "json",
+  "jwt",
+  "uuid",
+  "timestamp",
+  "color",
+  "ip",
+  "hash",
+  "base64",
+  "cron",
+]);
+// Enough of the text for one line of the widest row; a 10 MB entry is not scanned whole.
+const EXCERPT_SCAN = 400;
+
+/**
+ * One line of the text itself, for a row whose preview only summarises it (two
+ * UUIDs read apart), or null when the preview already is the text. A secret has
+ * none: its preview is the masked form already.
+ */
+export function displayExcerpt(entry: Shown & Pick<ClipboardEntry, "contentType">): string | null {
+  if (entry.isSecret || !SUMMARISED_TYPES.has(entry.contentType)) return null;
+  const line = entry.content.slice(0, EXCERPT_SCAN).replace(/\s+/g, " ").trim();
+  return line === "" ? null : line;
+}
+
 /**
  * A history entry as the tool drawer hands it to a panel. `content` and `preview`
  * are what the panel may show (masked for a secret); `rawContent` is the text

@@ -1,3 +1,4 @@
+import { articleFor, countOf } from "../lib/wording";
 import { useEffect, useState } from "react";
 import {
   AlertTriangle,
@@ -90,9 +91,9 @@ function SecretPrompt({
           Save a secret?
         </h2>
         <p data-testid="workspace-secret-message">
-          The clipboard holds a <strong className="text-red-500">{secretType}</strong>. Workspaces
-          are stored unencrypted on this computer and kept across restarts. Save it to{" "}
-          <strong>{workspace}</strong> anyway?
+          The clipboard holds {articleFor(secretType)}{" "}
+          <strong className="text-red-500">{secretType}</strong>. Workspaces are stored unencrypted
+          on this computer and kept across restarts. Save it to <strong>{workspace}</strong> anyway?
         </p>
         <div className="flex gap-2">
           <button
@@ -237,7 +238,7 @@ export function Workspaces({ storage, now = () => new Date() }: WorkspacesProps)
                     </p>
                   )}
                   <p data-testid="workspace-count" className="text-[11px] text-muted-foreground">
-                    {`${w.entries.length} items`}
+                    {countOf(w.entries.length, "item")}
                   </p>
                 </div>
                 <div className="flex shrink-0 opacity-0 group-hover:opacity-100 focus-within:opacity-100">
