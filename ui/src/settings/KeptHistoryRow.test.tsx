@@ -3,6 +3,7 @@ import { afterEach, describe, expect, it } from "vitest";
 import { cleanup, fireEvent, screen } from "@testing-library/react";
 import { renderApp, stopHarness, type Harness } from "../test/appHarness";
 import { SETTINGS_STORAGE_KEY } from "../stores/settings";
+import { CLEAR_ON_QUIT_KEPT_DESCRIPTION } from "./pages";
 
 afterEach(() => {
   cleanup();
@@ -50,11 +51,18 @@ const choose = (value: string) =>
   fireEvent.change(screen.getByTestId("setting-keep-history-select"), { target: { value } });
 
 describe("Keep History", () => {
-  it("names what is kept and where", async () => {
+  it("names what is kept and where, and Clear on Quit no longer claims the history goes", async () => {
     const { h } = await keptApp();
     await privacyPage(h);
     expect(screen.getByTestId("setting-keep-history-summary")).toHaveTextContent(
       "Every entry but secrets is kept encrypted in /home/u/data/history.db, under a key in your keyring.",
+    );
+    expect(screen.getByTestId("setting-clear-on-quit-description")).toHaveTextContent(
+      CLEAR_ON_QUIT_KEPT_DESCRIPTION,
+    );
+    expect(screen.getByTestId("setting-clear-on-quit-switch")).toHaveAttribute(
+      "aria-checked",
+      "false",
     );
   });
 
