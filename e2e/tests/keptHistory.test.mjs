@@ -75,12 +75,16 @@ function filesUnder(folder) {
   });
 }
 
+// Where under the home folder a copied text shows: whole, or its first 24
+// characters (each text's unique marker; a preview is a prefix).
 function homeHolding(texts) {
   const files = filesUnder(app.home);
   return texts.flatMap((text) =>
-    files
-      .filter(({ bytes }) => bytes.includes(Buffer.from(text)))
-      .map(({ file }) => `${file}: ${text.slice(0, 24)}`),
+    [text, text.slice(0, 24)].flatMap((needle) =>
+      files
+        .filter(({ bytes }) => bytes.includes(Buffer.from(needle)))
+        .map(({ file }) => `${file}: ${needle.slice(0, 24)}`),
+    ),
   );
 }
 
