@@ -219,4 +219,34 @@ test("turning it off deletes the store after naming how many entries go", async 
     message: "the store's files to be deleted",
   });
   assert.equal(await window.count(), 49, "the history in the window stays");
+  await dialog.close();
+});
+
+test("pinned and favourite entries only: those three come back, nothing else", async () => {
+  const dialog = await window.openSettings();
+  await chooseKeepHistory(dialog, "pinned");
+  await waitFor(
+    async () => (await dialog.textOf("setting-keep-history-summary"))?.includes(storeFile),
+    {
+      message: "the store to be named in Settings",
+    },
+  );
+  await dialog.close();
+  const kept = (await allRows()).filter((r) => r.pinned || r.favorite);
+  assert.equal(kept.length, 3);
+
+  await app.relaunch();
+  window = new MainWindow(app);
+  await window.waitUntilReady();
+  // The three, and the text still on the clipboard, recorded anew.
+  await window.waitForCount(4);
+  const rows = await allRows();
+  assert.deepEqual(
+    rows.filter((r) => r.pinned || r.favorite),
+    kept,
+  );
+  assert.deepEqual(
+    rows.filter((r) => !r.pinned && !r.favorite).map((r) => r.preview),
+    ["a copy made while the keyring is locked"],
+  );
 });
