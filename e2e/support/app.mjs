@@ -135,6 +135,38 @@ export function removeHome(home) {
   rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
 }
 
+// The desktop's keyring on the app's own session bus: gnome-keyring-daemon's
+// Secret Service, unlocked with `password` (a wrong one for a keyring made
+// earlier leaves it locked). Its files live in the app's home, so a keyring
+// started again finds what it kept.
+async function startKeyring(app, password) {
+  const child = app.group.spawn(
+    "gnome-keyring-daemon",
+    ["--foreground", "--unlock", "--components=secrets"],
+    { env: app.env, stdio: ["pipe", "pipe", "pipe"] },
+  );
+  child.stdin.end(password);
+  await waitFor(
+    async () =>
+      (
+        await run(
+          "dbus-send",
+          [
+            "--session",
+            "--print-reply",
+            "--dest=org.freedesktop.DBus",
+            "/org/freedesktop/DBus",
+            "org.freedesktop.DBus.NameHasOwner",
+            "string:org.freedesktop.secrets",
+          ],
+          { env: app.env },
+        ).catch(() => "")
+      ).includes("boolean true"),
+    { timeout: START_TIMEOUT, message: "the keyring to serve" },
+  );
+  app.keyring = child;
+}
+
 export class App {
   constructor(fields) {
     Object.assign(this, fields);
@@ -199,11 +231,26 @@ export class App {
   // Ends the app (WebDriver closes its window, as a user closing it does) and
   // starts it again on the same display and home: it finds what it kept there.
   async relaunch() {
+    await this.relaunchAfter(async () => {});
+  }
+
+  // Stops the keyring and starts it again unlocked with `password`.
+  async restartKeyring(password) {
+    if (this.keyring) {
+      this.keyring.kill("SIGTERM");
+      await this.keyring.exited;
+    }
+    await startKeyring(this, password);
+  }
+
+  // Ends the app as relaunch does, runs `whileStopped`, then starts it again.
+  async relaunchAfter(whileStopped) {
     // The app with its web and network processes: the next start must find
     // what they wrote complete, not a store one of them is still writing.
     const tree = processTree([this.pid]);
     await this.driver.quit();
     await waitForEnd(tree, { timeout: 30_000, message: "the app and its web processes to exit" });
+    await whileStopped();
     this.driver = await newSession(this.server);
     await findWindow(this);
     this.group.adopt(this.pid);
@@ -229,7 +276,7 @@ export class App {
 }
 
 // A private desktop for one app: display, window manager, session bus, home.
-async function prepare(app, extraEnv) {
+async function prepare(app, extraEnv, keyring) {
   if (!existsSync(APP_BINARY)) throw new Error(`${APP_BINARY} is missing: run make build first`);
   const { group, home } = app;
   const { display, env: displayEnv } = await startDisplay(group);
@@ -246,6 +293,7 @@ async function prepare(app, extraEnv) {
   };
   env.DBUS_SESSION_BUS_ADDRESS = await startSessionBus(group, home, env);
   Object.assign(app, { display, env });
+  if (keyring !== undefined) await startKeyring(app, keyring);
 }
 
 // The app's own window: visible, class "quillory".
@@ -279,10 +327,11 @@ function newSession(server) {
 }
 
 // The app started by WebKitWebDriver with --automation; app.driver drives its page.
-export async function launchApp({ extraEnv = {} } = {}) {
+// `keyring`: a password to start the desktop's keyring with, unlocked (none: no keyring).
+export async function launchApp({ extraEnv = {}, keyring } = {}) {
   const app = newApp();
   try {
-    await prepare(app, extraEnv);
+    await prepare(app, extraEnv, keyring);
     const port = await freePort();
     app.group.spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env: app.env });
     const server = `http://127.0.0.1:${port}`;
@@ -309,10 +358,11 @@ export async function startApp({
   extraEnv = {},
   waitForWindow = true,
   binary = APP_BINARY,
+  keyring,
 } = {}) {
   const app = newApp();
   try {
-    await prepare(app, extraEnv);
+    await prepare(app, extraEnv, keyring);
     app.process = app.group.spawn(binary, args, { env: app.env });
     if (waitForWindow) await findWindow(app);
     return app;
