@@ -11,6 +11,8 @@
 #             the verbs that drive the running app (show, hide, toggle,
 #             history, paste, a second start), each with the app up (target:
 #             under 30 ms each)
+#   kept:     launch → the first paint of KEPT (default 1000) kept entries
+#             beside an empty start's first paint (needs gnome-keyring)
 #   memory:   PSS summed over the process and all its children (WebKit's web and
 #             network processes, the sandbox) IDLE_SECONDS after start: the bare
 #             view, the app with an empty history, and the app holding ENTRIES
@@ -172,6 +174,76 @@ awk '{ print $1 }' "$work/all_marks" | awk '!seen[$0]++' | while read -r stage; 
   # shellcheck disable=SC2086
   printf '  %-20s %6s\n' "$stage" "$(median $values)"
 done
+
+# Start-up with a kept history: the app keeps every entry (the setting in the
+# page's storage, the key in a gnome-keyring on our bus, KEPT entries of ~300
+# characters in its store); launch → the first paint that shows them, beside
+# launch → the first paint of an empty start, taking turns.
+kept=${KEPT:-1000}
+store_bench="$BUILD/bench/store/store_bench"
+if ! command -v gnome-keyring-daemon >/dev/null || ! command -v secret-tool >/dev/null || [ ! -x "$store_bench" ]; then
+  echo "== start-up with kept entries: skipped (needs gnome-keyring-daemon, secret-tool and $store_bench)"
+else
+  echo "== start-up with $kept kept entries: launch → their first paint, beside an empty start's first paint, $runs each"
+  empty_home=$HOME
+  kept_home="$work/kept-home"
+  use_home() { export HOME=$1 XDG_DATA_HOME=$1/data XDG_CONFIG_HOME=$1/config XDG_CACHE_HOME=$1/cache; }
+  use_home "$kept_home"
+  mkdir -p "$kept_home"
+  printf 'bench' | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+  started+=($!)
+  for _ in $(seq 200); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true" && break
+    sleep 0.05
+  done
+  # One start writes the page's settings; then they keep every entry.
+  launch "$app" && wait_for_mark first-paint && stop "$launch_pid"
+  python3 - "$kept_home/data/com.quillory.desktop/localstorage/quillory_app_0.localstorage" "$kept" <<'PY' || exit 1
+import json, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+(value,) = db.execute("SELECT value FROM ItemTable WHERE key = 'quillory-settings'").fetchone()
+settings = json.loads(bytes(value).decode("utf-16-le"))
+settings["keepHistory"] = "all"
+# A history limit below the count would trim the kept entries at the first start.
+settings["maxHistorySize"] = max(settings.get("maxHistorySize", 500), int(sys.argv[2]))
+db.execute("UPDATE ItemTable SET value = ? WHERE key = 'quillory-settings'",
+           (json.dumps(settings).encode("utf-16-le"),))
+db.commit()
+PY
+  # The next start makes the key and the store; the entries go in beside it.
+  kept_store="$kept_home/data/com.quillory.desktop/history/history.db"
+  launch "$app" && wait_for_mark first-paint
+  for _ in $(seq 500); do [ -f "$kept_store" ] && break; sleep 0.01; done
+  stop "$launch_pid"
+  secret-tool lookup purpose history-key | "$store_bench" --fill "$kept_store" "$kept" || exit 1
+  kept_times=() empty_times=()
+  for _ in $(seq "$runs"); do
+    use_home "$kept_home"
+    launch "$app" || exit 1
+    wait_for_mark first-rows
+    rows_us=$(awk '$2 == "first-rows" { print $3; exit }' "$work/launch.log")
+    ready_us=$(awk '$2 == "ready" { print $3; exit }' "$work/launch.log")
+    stop "$launch_pid"
+    [ -n "$rows_us" ] || { echo "measure: the kept rows were never painted" >&2; exit 1; }
+    kept_times+=($(( launch_ms + (rows_us - ready_us) / 1000 )))
+    use_home "$empty_home"
+    fresh_home
+    launch "$app" || exit 1
+    wait_for_mark first-paint
+    paint_us=$(awk '$2 == "first-paint" { print $3; exit }' "$work/launch.log")
+    ready_us=$(awk '$2 == "ready" { print $3; exit }' "$work/launch.log")
+    stop "$launch_pid"
+    empty_times+=($(( launch_ms + (paint_us - ready_us) / 1000 )))
+  done
+  use_home "$empty_home"
+  kept_median=$(median "${kept_times[@]}")
+  empty_median=$(median "${empty_times[@]}")
+  echo "kept:  median ${kept_median} ms to the first paint of $kept kept rows (${kept_times[*]})"
+  echo "empty: median ${empty_median} ms to the first paint (${empty_times[*]})"
+  echo "ratio kept / empty: $(ratio "$kept_median" "$empty_median")"
+  echo "store: $(( $(stat -c %s "$kept_store") / 1024 )) KB for $kept entries"
+fi
 
 if [ "${LADDER:-0}" = 1 ]; then
   echo "== the bare view with the app's settings added one at a time (median of $runs)"

@@ -145,6 +145,38 @@ export function removeHome(home) {
   rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
 }
 
+// The desktop's keyring on the app's own session bus: gnome-keyring-daemon's
+// Secret Service, unlocked with `password` (a wrong one for a keyring made
+// earlier leaves it locked). Its files live in the app's home, so a keyring
+// started again finds what it kept.
+async function startKeyring(app, password) {
+  const child = app.group.spawn(
+    "gnome-keyring-daemon",
+    ["--foreground", "--unlock", "--components=secrets"],
+    { env: app.env, stdio: ["pipe", "pipe", "pipe"] },
+  );
+  child.stdin.end(password);
+  await waitFor(
+    async () =>
+      (
+        await run(
+          "dbus-send",
+          [
+            "--session",
+            "--print-reply",
+            "--dest=org.freedesktop.DBus",
+            "/org/freedesktop/DBus",
+            "org.freedesktop.DBus.NameHasOwner",
+            "string:org.freedesktop.secrets",
+          ],
+          { env: app.env },
+        ).catch(() => "")
+      ).includes("boolean true"),
+    { timeout: START_TIMEOUT, message: "the keyring to serve" },
+  );
+  app.keyring = child;
+}
+
 export class App {
   constructor(fields) {
     Object.assign(this, fields);
@@ -209,11 +241,26 @@ export class App {
   // Ends the app (WebDriver closes its window, as a user closing it does) and
   // starts it again on the same display and home: it finds what it kept there.
   async relaunch() {
+    await this.relaunchAfter(async () => {});
+  }
+
+  // Stops the keyring and starts it again unlocked with `password`.
+  async restartKeyring(password) {
+    if (this.keyring) {
+      this.keyring.kill("SIGTERM");
+      await this.keyring.exited;
+    }
+    await startKeyring(this, password);
+  }
+
+  // Ends the app as relaunch does, runs `whileStopped`, then starts it again.
+  async relaunchAfter(whileStopped) {
     // The app with its web and network processes: the next start must find
     // what they wrote complete, not a store one of them is still writing.
     const tree = processTree([this.pid]);
     await this.driver.quit();
     await waitForEnd(tree, { timeout: 30_000, message: "the app and its web processes to exit" });
+    await whileStopped();
     this.driver = await newSession(this.server);
     await findWindow(this);
     this.group.adopt(this.pid);
@@ -241,7 +288,7 @@ export class App {
 // A private desktop for one app: display, window manager, session bus, home.
 // With `wayland` (a session of support/sway.mjs) the app runs in that
 // compositor instead of on an X display of its own.
-async function prepare(app, extraEnv, wayland) {
+async function prepare(app, extraEnv, { keyring, wayland = null } = {}) {
   if (!existsSync(APP_BINARY)) throw new Error(`${APP_BINARY} is missing: run make build first`);
   const { group, home } = app;
   const { display, env: displayEnv } = wayland
@@ -263,6 +310,7 @@ async function prepare(app, extraEnv, wayland) {
     everyone: Boolean(wayland),
   });
   Object.assign(app, { display, env, wayland });
+  if (keyring !== undefined) await startKeyring(app, keyring);
 }
 
 // The app's own window: visible, class "quillory" (app_id under Wayland).
@@ -307,10 +355,12 @@ function newSession(server) {
 }
 
 // The app started by WebKitWebDriver with --automation; app.driver drives its page.
-export async function launchApp({ extraEnv = {}, wayland = null } = {}) {
+// `keyring`: a password to start the desktop's keyring with, unlocked (none: no keyring).
+// `wayland`: a session of support/sway.mjs to run in instead of an X display.
+export async function launchApp({ extraEnv = {}, keyring, wayland = null } = {}) {
   const app = newApp();
   try {
-    await prepare(app, extraEnv, wayland);
+    await prepare(app, extraEnv, { keyring, wayland });
     const port = await freePort();
     app.group.spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env: app.env });
     const server = `http://127.0.0.1:${port}`;
@@ -337,11 +387,12 @@ export async function startApp({
   extraEnv = {},
   waitForWindow = true,
   binary = APP_BINARY,
+  keyring,
   wayland = null,
 } = {}) {
   const app = newApp();
   try {
-    await prepare(app, extraEnv, wayland);
+    await prepare(app, extraEnv, { keyring, wayland });
     app.process = app.group.spawn(binary, args, { env: app.env });
     if (waitForWindow) await findWindow(app);
     return app;

@@ -101,6 +101,7 @@ ServiceTable make_service_table(const Services& services) {
 
   add_desktop_services(table, services);
   add_file_services(table, services.save_dialog);
+  add_history_services(table, services.history);
 
   table.add("shell:ready", {}, [ready = services.ready](const commands::Args&, Reply reply) {
     if (ready) ready();

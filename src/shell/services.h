@@ -14,6 +14,7 @@
 #include "core/result.h"
 #include "shell/autostart.h"
 #include "shell/clipboard.h"
+#include "shell/kept_history.h"
 #include "shell/paste.h"
 #include "shell/reply.h"
 #include "shell/save_file.h"
@@ -66,6 +67,7 @@ struct Services {
   SaveDialog* save_dialog = nullptr;
   SessionLockWatch* session_lock = nullptr;
   PasteService* paste = nullptr;
+  KeptHistory* history = nullptr;
   EventSink* events = nullptr;  // where shortcut presses go
   // "shell:display.mode": "wayland", "xwayland" or "x11"; unset, no service.
   const char* display_mode = nullptr;

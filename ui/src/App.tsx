@@ -2,12 +2,13 @@ import { ErrorBoundary } from "./lib/ErrorBoundary";
 import { ThemeProvider } from "./stores/ThemeProvider";
 import { SettingsProvider } from "./stores/SettingsProvider";
 import { HistoryProvider } from "./stores/HistoryProvider";
+import { KeptHistoryProvider } from "./stores/KeptHistoryProvider";
 import { ClipboardApp } from "./history";
 import { ModelAvailabilityProvider } from "./ai";
 
 /**
  * Root of the UI: stores nest theme, then settings, then the model probe, then
- * history, around the main window.
+ * history (with what it keeps across restarts), around the main window.
  */
 export function App() {
   return (
@@ -16,7 +17,9 @@ export function App() {
         <SettingsProvider>
           <ModelAvailabilityProvider>
             <HistoryProvider>
-              <ClipboardApp />
+              <KeptHistoryProvider>
+                <ClipboardApp />
+              </KeptHistoryProvider>
             </HistoryProvider>
           </ModelAvailabilityProvider>
         </SettingsProvider>

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "shell/gtk/clipboard.h"
 #include "shell/gtk/environment.h"
 #include "shell/gtk/frontmost_app.h"
+#include "shell/gtk/keyring.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
 #include "shell/gtk/paste.h"
@@ -33,6 +36,7 @@
 #include "shell/gtk/view_events.h"
 #include "shell/gtk/web_view.h"
 #include "shell/identity.h"
+#include "shell/kept_history.h"
 #include "shell/page_requests.h"
 #include "shell/private_files.h"
 #include "shell/services.h"
@@ -129,6 +133,22 @@ void ask_page(PageRequests& requests, std::string_view method, json::Object para
       waiting, [](gpointer data) { delete static_cast<Waiting*>(data); });
 }
 
+// Where the kept history lives: the app's data folder, beside the web view's.
+std::filesystem::path kept_history_file() {
+  return std::filesystem::path(g_get_user_data_dir()) / std::string(kIdentifier) / "history" / "history.db";
+}
+
+void post_to_main(std::function<void()> run) {
+  g_main_context_invoke(
+      nullptr,
+      [](gpointer data) -> gboolean {
+        std::unique_ptr<std::function<void()>> task(static_cast<std::function<void()>*>(data));
+        (*task)();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(run)));
+}
+
 }  // namespace
 
 int run_app(const AppOptions& options) {
@@ -182,6 +202,11 @@ int run_app(const AppOptions& options) {
   XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
   gtk::ViewEvents events;
   gtk::GtkSaveDialog save_dialog(window);
+  gtk::SecretServiceKeyring keyring;
+  KeptHistory kept_history(kept_history_file(), keyring, post_to_main);
+  // A store on disk means the user keeps the history: its key and rows are
+  // read while WebKit starts, so the page's first ask finds them ready.
+  kept_history.prefetch();
   const commands::CommandTable command_table = commands::make_command_table(
       {.frontmost_app = wayland_session ? wayland_session->frontmost_app_query() : gtk::gdk_frontmost_app_query()});
 
@@ -223,6 +248,7 @@ int run_app(const AppOptions& options) {
       .save_dialog = &save_dialog,
       .session_lock = &session_lock,
       .paste = &paste,
+      .history = &kept_history,
       .events = &events,
       .display_mode = gtk::display_mode_name(display_mode),
       // Each load of the page reports once (again after a web process restart).
@@ -306,6 +332,8 @@ int run_app(const AppOptions& options) {
 
   gtk_main();
   const int exit_code = setup_error ? fail_to_run(*setup_error) : 0;
+  // The last changes the page sent reach the disk before anything else ends.
+  kept_history.flush();
 
   // An AI call still waiting on the model server must not keep the process alive.
   const bool probes_ended = probe_pool.stop(std::chrono::milliseconds(100));

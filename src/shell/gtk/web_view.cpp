@@ -44,7 +44,7 @@ constexpr const char* kReadyScript =
 
 // Runs before the document is parsed and reports "first-paint": the frame
 // after React's first render into #root (the shell defers work until then);
-// with tracing also DOMContentLoaded and the first render.
+// with tracing also DOMContentLoaded, the first render and the first rows.
 std::string stage_script(bool trace) {
   return std::string("(() => {\n  const trace = ") + (trace ? "true" : "false") + R"(;
   const post = (stage) =>
@@ -58,6 +58,15 @@ std::string stage_script(bool trace) {
     requestAnimationFrame(() => setTimeout(() => post('first-paint')));
   });
   observer.observe(document, {childList: true, subtree: true});
+  // With tracing, the first paint that shows history rows (kept ones, at start).
+  if (trace) {
+    const rows = new MutationObserver(() => {
+      if (!document.querySelector('[data-testid="history-row"]')) return;
+      rows.disconnect();
+      requestAnimationFrame(() => setTimeout(() => post('first-rows')));
+    });
+    rows.observe(document, {childList: true, subtree: true});
+  }
 })();
 )";
 }

@@ -17,6 +17,7 @@ import { SearchBar } from "./SearchBar";
 import { HistoryList } from "./HistoryList";
 import { PreviewPane } from "./PreviewPane";
 import { CopyFeedback } from "./CopyFeedback";
+import { KeptHistoryNotice } from "./KeptHistoryNotice";
 import { useClipboardMonitor } from "./useClipboardMonitor";
 import { useGlobalShortcut } from "./useGlobalShortcut";
 import { useAI } from "../ai";
@@ -425,6 +426,7 @@ export function ClipboardApp() {
         </>
       )}
       <CopyFeedback show={copiedShown} />
+      <KeptHistoryNotice />
       {leak.warning && (
         <LeakPreventionModal
           isOpen={leak.warning.isOpen}

@@ -453,3 +453,56 @@ export const pageRequests = {
     return () => window.removeEventListener(PAGE_REQUEST_EVENT, listener);
   },
 };
+
+/** One kept entry as the shell's store gives it back: the entry's members, times as ISO text, and its recency. */
+export type KeptRecord = Record<string, unknown> & { seq?: number };
+
+/** What the shell keeps of the history: the entries, or why it keeps nothing. */
+export type KeptHistoryOpen =
+  | { kept: true; entries: KeptRecord[]; unreadable: number; location: string }
+  | { kept: false; reason: string };
+
+/** One change of the kept history, in the order the history made them. */
+export type KeptChange =
+  { op: "put"; entry: object; seq: number } | { op: "remove"; ids: string[] } | { op: "clear" };
+
+function toKeptHistoryOpen(value: unknown): KeptHistoryOpen {
+  const answer = (value ?? {}) as Partial<{
+    kept: unknown;
+    entriesJson: unknown;
+    unreadable: unknown;
+    location: unknown;
+    reason: unknown;
+  }>;
+  if (answer.kept === true) {
+    // One JSON text: the bridge hands a string over far faster than a tree of objects.
+    let entries: unknown = [];
+    try {
+      entries = typeof answer.entriesJson === "string" ? JSON.parse(answer.entriesJson) : [];
+    } catch {
+      entries = [];
+    }
+    return {
+      kept: true,
+      entries: Array.isArray(entries) ? (entries as KeptRecord[]) : [],
+      unreadable: typeof answer.unreadable === "number" ? answer.unreadable : 0,
+      location: typeof answer.location === "string" ? answer.location : "",
+    };
+  }
+  return { kept: false, reason: typeof answer.reason === "string" ? answer.reason : "" };
+}
+
+/** The history kept across restarts, encrypted by the shell under a key from the desktop's keyring. */
+export const keptHistory = {
+  /** Opens the store (making its key when there is none) and gives back what it holds. */
+  open: async (): Promise<KeptHistoryOpen> =>
+    toKeptHistoryOpen(await invoke<unknown>("shell:history.open")),
+  /** Queues changes for the shell's writer; answers once they are queued, not written. */
+  write: async (changes: KeptChange[]): Promise<void> => {
+    await invoke("shell:history.write", { changes: JSON.stringify(changes) });
+  },
+  /** Deletes the store and everything in it. */
+  forget: async (): Promise<void> => {
+    await invoke("shell:history.forget");
+  },
+};

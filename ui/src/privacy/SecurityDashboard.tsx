@@ -1,6 +1,7 @@
 import { useMemo, useState } from "react";
 import { CircleCheck, Clock, Eye, EyeOff, Shield, Trash2, TriangleAlert } from "lucide-react";
 import { useHistory } from "../stores/HistoryProvider";
+import { useKeptHistory } from "../stores/KeptHistoryProvider";
 import type { ClipboardEntry } from "../stores/history";
 import { displayContent, secretTypeOf } from "../stores/entries";
 import { Dialog } from "../lib/controls/Dialog";
@@ -36,6 +37,7 @@ export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: Securit
   const { state, deleteEntry } = useHistory();
   const entries = state.entries;
   const [revealed, setRevealed] = useState(false);
+  const kept = useKeptHistory();
 
   // Recomputed on a change of the entries only; a secret crossing the hour mark
   // while the history stays as it is still counts as recent.
@@ -100,6 +102,20 @@ export function SecurityDashboard({ isOpen, onClose, clock = Date.now }: Securit
             {rating.word}
           </div>
         </div>
+
+        {kept.status === "unavailable" && kept.reason && (
+          <div
+            data-testid="security-kept-unavailable"
+            className="rounded-lg border border-yellow-500/30 bg-yellow-500/10 p-2 text-center text-xs"
+          >
+            {kept.reason}
+          </div>
+        )}
+        {kept.status === "kept" && (
+          <div data-testid="security-kept" className="text-center text-xs text-muted-foreground">
+            History kept encrypted on this device; secrets are never written.
+          </div>
+        )}
 
         <div className="grid grid-cols-3 gap-2 text-center">
           <Tile testId="security-total" value={totalEntries} label="Total Items" valueClass="" />

@@ -32,6 +32,8 @@ import { ShortcutRecorder, type ShortcutControl } from "./ShortcutRecorder";
 import { ChoosingRows } from "./ChoosingRows";
 import { EntrySizeRow } from "./EntrySizeRow";
 import { ListDensityRow } from "./ListDensityRow";
+import { KeptHistoryRow } from "./KeptHistoryRow";
+import { useSettings } from "../stores/SettingsProvider";
 import { DisplayModeRow } from "./DisplayModeRow";
 
 type UpdateSetting = <K extends keyof AppSettings>(key: K, value: AppSettings[K]) => void;
@@ -250,15 +252,19 @@ export function AppearancePage({
 }
 
 /**
- * Masking always applies and the history never outlives the app, so these two
- * rows state what holds rather than offer a choice that would change nothing.
+ * Masking always applies and, unless Keep History says otherwise, the history
+ * never outlives the app, so these two rows state what holds rather than offer
+ * a choice that would change nothing.
  */
 export const AUTO_MASK_DESCRIPTION =
   "API keys, tokens, etc. are always detected and masked; reveal one in the preview";
 export const CLEAR_ON_QUIT_DESCRIPTION =
   "The history is kept in memory only and is always gone when Quillory closes";
+export const CLEAR_ON_QUIT_KEPT_DESCRIPTION =
+  "Keep History below decides what outlives quitting; the rest is gone when Quillory closes";
 
 export function PrivacyPage({ onClearHistory }: { onClearHistory: () => void }) {
+  const memoryOnly = useSettings().settings.keepHistory === "off";
   return (
     <div data-testid="settings-page-privacy">
       <PageHeading>Privacy & Security</PageHeading>
@@ -291,17 +297,18 @@ export function PrivacyPage({ onClearHistory }: { onClearHistory: () => void }) 
       <SettingRow
         icon={Trash2}
         title="Clear on Quit"
-        description={CLEAR_ON_QUIT_DESCRIPTION}
+        description={memoryOnly ? CLEAR_ON_QUIT_DESCRIPTION : CLEAR_ON_QUIT_KEPT_DESCRIPTION}
         testId="setting-clear-on-quit"
       >
         <Switch
           label="Clear on Quit"
           testId="setting-clear-on-quit-switch"
-          checked
+          checked={memoryOnly}
           disabled
           onChange={() => {}}
         />
       </SettingRow>
+      <KeptHistoryRow />
       <div className="mt-2 border-t pt-4">
         <button
           type="button"

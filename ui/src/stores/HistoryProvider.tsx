@@ -21,6 +21,8 @@ export interface HistoryActions {
   toggleFavorite(id: string): void;
   togglePin(id: string): void;
   clearAll(): void;
+  /** Puts the entries kept from an earlier run behind the current ones. */
+  restoreEntries(entries: ClipboardEntry[]): void;
 }
 
 export interface HistoryStore extends HistoryActions {
@@ -29,7 +31,8 @@ export interface HistoryStore extends HistoryActions {
   selectedEntry: ClipboardEntry | null;
 }
 
-const HistoryContext = createContext<HistoryStore | null>(null);
+/** Exported for the kept history, which hands the window a store whose additions wait for it. */
+export const HistoryContext = createContext<HistoryStore | null>(null);
 
 export function HistoryProvider({
   children,
@@ -64,6 +67,7 @@ export function HistoryProvider({
         if (entry) dispatch({ type: "UPDATE_ENTRY", id, updates: { isPinned: !entry.isPinned } });
       },
       clearAll: () => dispatch({ type: "CLEAR_ALL" }),
+      restoreEntries: (entries) => dispatch({ type: "RESTORE_ENTRIES", entries }),
     }),
     [],
   );

@@ -3,7 +3,7 @@
 // here, so a secret reaches the page only in its masked form unless the user
 // revealed it; `content` itself is for the routines that write the clipboard or
 // call the core.
-import { clipboard, commands, type DetectionResult } from "../lib/native";
+import { clipboard, commands, type DetectionResult, type KeptRecord } from "../lib/native";
 import type { ClipboardEntry, EntryMetadata } from "./history";
 
 /** Stands for a secret whose detector recorded no masked form. */
@@ -120,6 +120,55 @@ export function importedEntry(item: ImportItem, detection: DetectionResult): Cli
     isFavorite: item.isFavorite,
     accessCount: item.accessCount,
   };
+}
+
+/** The stored type of a kept record, or null when it has none and must be described again. */
+export function keptType(record: KeptRecord): string | null {
+  return typeof record.contentType === "string" && record.contentType !== ""
+    ? record.contentType
+    : null;
+}
+
+/**
+ * The entry a kept record becomes, or null for one that is not an entry. Only
+ * non-secret entries are ever kept; a record without a type takes the core's
+ * description of its text (`detection`), as a copy would.
+ */
+export function restoredEntry(
+  record: KeptRecord,
+  detection?: DetectionResult,
+): ClipboardEntry | null {
+  const { id, content, createdAt, accessedAt } = record;
+  if (typeof id !== "string" || typeof content !== "string") return null;
+  const created = new Date(typeof createdAt === "string" ? createdAt : NaN);
+  if (Number.isNaN(created.getTime())) return null;
+  const accessed = new Date(typeof accessedAt === "string" ? accessedAt : NaN);
+  const type = keptType(record) ?? detection?.contentType ?? "text";
+  if (detection?.isSecret || type === "secret") return null;
+  const entry: ClipboardEntry = {
+    id,
+    content,
+    contentType: type,
+    preview:
+      typeof record.preview === "string"
+        ? record.preview
+        : (detection?.preview ?? clippedPreview(content)),
+    isSecret: false,
+    isPinned: record.isPinned === true,
+    isFavorite: record.isFavorite === true,
+    createdAt: created,
+    accessedAt: Number.isNaN(accessed.getTime()) ? created : accessed,
+    accessCount:
+      typeof record.accessCount === "number" && record.accessCount >= 1 ? record.accessCount : 1,
+  };
+  const metadata = keptType(record) ? record.metadata : detection?.metadata;
+  if (metadata && typeof metadata === "object" && !Array.isArray(metadata)) {
+    entry.metadata = metadata as EntryMetadata;
+  }
+  if (typeof record.sourceApp === "string" && record.sourceApp !== "")
+    entry.sourceApp = record.sourceApp;
+  if (typeof record.summary === "string" && record.summary !== "") entry.summary = record.summary;
+  return entry;
 }
 
 // ---------------------------------------------------------------------------

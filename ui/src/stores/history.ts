@@ -54,7 +54,8 @@ export type HistoryAction =
   | { type: "SET_SEARCH"; query: string }
   | { type: "SET_FILTER"; filter: string }
   | { type: "SET_MAX_HISTORY_SIZE"; size: number }
-  | { type: "CLEAR_ALL" };
+  | { type: "CLEAR_ALL" }
+  | { type: "RESTORE_ENTRIES"; entries: ClipboardEntry[] };
 
 /**
  * Limits arrive unchecked from stored settings. A value that is not a number of
@@ -126,6 +127,23 @@ export function historyReducer(state: HistoryState, action: HistoryAction): Hist
     }
     case "CLEAR_ALL":
       return { ...state, entries: [], selectedId: null };
+    case "RESTORE_ENTRIES": {
+      // Kept entries come back behind whatever this start already recorded;
+      // a text or id already present stays as it is.
+      const contents = new Set(state.entries.map((e) => e.content));
+      const ids = new Set(state.entries.map((e) => e.id));
+      const restored = action.entries.filter((e) => {
+        if (contents.has(e.content) || ids.has(e.id)) return false;
+        contents.add(e.content);
+        ids.add(e.id);
+        return true;
+      });
+      if (restored.length === 0) return state;
+      return {
+        ...state,
+        entries: [...state.entries, ...restored].slice(0, state.maxHistorySize),
+      };
+    }
     default:
       return state;
   }
