@@ -333,6 +333,12 @@ describe("through XWayland under sway (GDK_BACKEND=x11)", { skip: missing ?? fal
     const node = await waitFor(() => ourWindow(session), { message: "the window" });
     assert.equal(node.shell, "xwayland");
     assert.equal((await app.bridge({ cmd: "shell:display.mode", args: {} })).value, "xwayland");
+    // Without a desktop portal, keys are grabbed on XWayland's root window, as on X11.
+    const grab = await app.bridge({
+      cmd: "shell:shortcut.register",
+      args: { accelerator: "Ctrl+Alt+Q" },
+    });
+    assert.equal(grab.ok, true, grab.error);
     const window = new MainWindow(app);
     await window.waitUntilReady();
     const settings = await window.openSettings();

@@ -197,8 +197,12 @@ int run_app(const AppOptions& options) {
   }
   gtk::DbusSessionLock session_lock;
   gtk::KeybinderShortcuts keybinder([&main_window](std::uint32_t time) { main_window.note_user_time(time); });
-  wayland::CompositorShortcuts compositor_shortcuts;
-  ShortcutService& shortcuts = wayland_session ? static_cast<ShortcutService&>(compositor_shortcuts) : keybinder;
+  // In a Wayland session the desktop portal binds the keys where it can; on
+  // XWayland keybinder serves otherwise, on Wayland nothing can.
+  wayland::CompositorShortcuts compositor_shortcuts(display_mode == gtk::DisplayMode::XWayland ? &keybinder : nullptr);
+  ShortcutService& shortcuts = wayland_session || display_mode == gtk::DisplayMode::XWayland
+                                   ? static_cast<ShortcutService&>(compositor_shortcuts)
+                                   : keybinder;
   XdgAutostart autostart(autostart_entry_path(g_getenv("XDG_CONFIG_HOME"), g_get_home_dir()), executable_path());
   gtk::ViewEvents events;
   gtk::GtkSaveDialog save_dialog(window);

@@ -1,7 +1,9 @@
-// Global shortcuts in a Wayland session: no client may grab a key. Where the
-// desktop portal offers global shortcuts, it binds them; elsewhere the
-// compositor's own binding calls `quillory toggle`, and a registration is
-// refused with that advice, which the page shows under the shortcut's setting.
+// Global shortcuts in a Wayland session: no client may grab a key (an X11
+// grab through XWayland only hears keys while an X11 window has the focus).
+// Where the desktop portal offers global shortcuts, it binds them; elsewhere
+// the fallback does (keybinder, for the app on XWayland), or, without one, a
+// registration is refused with the advice to bind `quillory toggle` in the
+// compositor, which the page shows under the shortcut's setting.
 #pragma once
 
 #include <gio/gio.h>
@@ -22,12 +24,19 @@ inline constexpr std::string_view kBindInCompositor =
 
 class CompositorShortcuts final : public ShortcutService {
  public:
+  explicit CompositorShortcuts(ShortcutService* fallback = nullptr) : fallback_(fallback) {}
+
   [[nodiscard]] Result<void> bind(std::string_view accelerator, std::function<void()> pressed) override {
     if (PortalShortcuts* portal = this->portal()) return portal->bind(accelerator, std::move(pressed));
+    if (fallback_ != nullptr) return fallback_->bind(accelerator, std::move(pressed));
     return fail(std::string(kBindInCompositor));
   }
   void unbind(std::string_view accelerator) override {
-    if (portal_) portal_->unbind(accelerator);
+    if (portal_) {
+      portal_->unbind(accelerator);
+    } else if (fallback_ != nullptr) {
+      fallback_->unbind(accelerator);
+    }
   }
 
  private:
@@ -42,6 +51,7 @@ class CompositorShortcuts final : public ShortcutService {
     }
     return portal_.get();
   }
+  ShortcutService* fallback_;
   bool probed_ = false;
   std::unique_ptr<PortalShortcuts> portal_;
 };
