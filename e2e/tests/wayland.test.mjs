@@ -250,6 +250,9 @@ describe("on the Wayland backend under sway", { skip: missing ?? false }, () => 
   test("with Slack in front before the window, the leak warning names Slack", async () => {
     await hideAndWait(app, session);
     const slack = await GtkClient.start(session, others, "Slack");
+    // The command line asks the compositor as well.
+    const cli = await run(APP_BINARY, ["call", "get_frontmost_app"], { env: session.env });
+    assert.equal(cli, '"Slack"');
     await waitFor(
       async () =>
         (await app.bridge({ cmd: "shell:window.pasteTarget", args: {} })).value === "Slack",

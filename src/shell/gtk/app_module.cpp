@@ -3,8 +3,10 @@
 #include "shell/app_module.h"
 
 #include <type_traits>
+#include <utility>
 
 #include "shell/gtk/frontmost_app.h"
+#include "shell/wayland/toplevels.h"
 
 extern "C" {
 
@@ -13,6 +15,12 @@ __attribute__((visibility("default"))) int quillory_run_app(const quillory::shel
 }
 
 __attribute__((visibility("default"))) void quillory_frontmost_app(std::optional<std::string>* name) {
+  // In a Wayland session the compositor names native windows too; X11 ones
+  // (XWayland, or an X11 session) come from the X server.
+  if (std::optional<std::string> wayland = quillory::shell::wayland::frontmost_app_once()) {
+    *name = std::move(wayland);
+    return;
+  }
   static const quillory::commands::FrontmostAppQuery query = quillory::shell::gtk::xlib_frontmost_app_query();
   *name = query();
 }

@@ -107,6 +107,8 @@ void Connection::stop() {
   }
 }
 
+bool Connection::roundtrip() { return wl_display_roundtrip(display_) >= 0; }
+
 void Connection::start(Task ready) {
   post(std::move(ready));
   thread_ = std::thread([this] { run(); });

@@ -58,6 +58,8 @@ class Connection {
   const Globals& globals() const { return globals_; }
   wl_display* display() const { return display_; }
 
+  // Before start() only: sends what is queued and dispatches the answers.
+  bool roundtrip();
   // Starts the loop's thread; `ready` runs on it first (to create objects).
   void start(Task ready);
   // Ends the loop's thread (main thread); the connection stays open until

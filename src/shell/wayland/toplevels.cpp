@@ -135,6 +135,15 @@ void Toplevels::on_closed(Handle& handle) {
   handles_.erase(proxy);
 }
 
+std::optional<std::string> frontmost_app_once() {
+  std::unique_ptr<Connection> connection = Connection::open();
+  if (connection == nullptr || connection->globals().toplevels == nullptr) return std::nullopt;
+  Toplevels toplevels(*connection, "");
+  // The first round trip brings the toplevels, the second their state.
+  if (!connection->roundtrip() || !connection->roundtrip()) return std::nullopt;
+  return toplevels.frontmost();
+}
+
 std::optional<std::string> Toplevels::frontmost() const {
   std::lock_guard lock(mutex_);
   return active_;

@@ -18,6 +18,10 @@ namespace quillory::shell::wayland {
 
 struct ToplevelEvents;
 
+// For the command line: the activated toplevel's application in the session
+// of WAYLAND_DISPLAY, asked once; nullopt without a compositor that tells.
+std::optional<std::string> frontmost_app_once();
+
 class Toplevels {
  public:
   // `our_app_id`: our own window's app_id (the program name).
