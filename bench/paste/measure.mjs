@@ -11,7 +11,7 @@
 // buffer holds the text (the view stamps each change on the same monotonic
 // clock). Runs on private Xvfb displays through the end-to-end harness and
 // stops everything it started by pid. Writes bench/results/paste-latency.json.
-import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { launchApp, run, startApp } from "../../e2e/support/app.mjs";
@@ -19,6 +19,7 @@ import { startTextView } from "../../e2e/support/otherApps.mjs";
 import { MainWindow } from "../../e2e/support/pages.mjs";
 import { waitFor } from "../../e2e/support/wait.mjs";
 import { numberFlag } from "../support/args.mjs";
+import { copyqName, measurePeer } from "../support/peer.mjs";
 import { startProbe, summary } from "../support/xprobe.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -89,24 +90,14 @@ async function copyq() {
       const sent = await probe.key("Return");
       samples.push(await pastedWithin(view, sent));
     }
-    return { name: `CopyQ ${/v?(\d[\d.]*)/.exec(await cli("version"))?.[1] ?? ""}`.trim(), samples };
+    return { name: copyqName(await cli("version")), samples };
   } finally {
     await peer.stop();
   }
 }
 
 const ours = await quillory();
-let peer = null;
-let peerNote = "";
-if (!existsSync("/usr/bin/copyq")) {
-  peerNote = "copyq: not measured (not installed: apt-get install copyq for the comparison)";
-} else {
-  try {
-    peer = await copyq();
-  } catch (error) {
-    peerNote = `copyq: not measured (${error.message.split("\n")[0]})`;
-  }
-}
+const { peer, note: peerNote } = await measurePeer(copyq);
 
 const result = {
   rounds,

@@ -12,7 +12,7 @@
 // view is the application the user summons from. Runs on private Xvfb
 // displays through the end-to-end harness and stops everything it started by
 // pid. Writes bench/results/summon-latency.json.
-import { existsSync, mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { launchApp, run, startApp } from "../../e2e/support/app.mjs";
@@ -22,6 +22,7 @@ import { MainWindow, TOGGLE_KEYS } from "../../e2e/support/pages.mjs";
 import { windowGeometry } from "../../e2e/support/x11.mjs";
 import { waitFor } from "../../e2e/support/wait.mjs";
 import { numberFlag } from "../support/args.mjs";
+import { copyqName, measurePeer } from "../support/peer.mjs";
 import { startProbe, summary } from "../support/xprobe.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -96,24 +97,14 @@ async function copyq() {
       view,
       async () => (await peer.x("xdotool", "getactivewindow").catch(() => "")) === windowId,
     );
-    return { name: `CopyQ ${/v?(\d[\d.]*)/.exec(await cli("version"))?.[1] ?? ""}`.trim(), samples };
+    return { name: copyqName(await cli("version")), samples };
   } finally {
     await peer.stop();
   }
 }
 
 const ours = await quillory();
-let peer = null;
-let peerNote = "";
-if (!existsSync("/usr/bin/copyq")) {
-  peerNote = "copyq: not measured (not installed: apt-get install copyq for the comparison)";
-} else {
-  try {
-    peer = await copyq();
-  } catch (error) {
-    peerNote = `copyq: not measured (${error.message.split("\n")[0]})`;
-  }
-}
+const { peer, note: peerNote } = await measurePeer(copyq);
 
 const describe = (samples) => ({
   mappedMs: summary(samples.map((s) => s.mappedMs)),
