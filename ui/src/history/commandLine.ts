@@ -5,6 +5,7 @@ import { useEffect, useRef } from "react";
 import { appWindow, pageRequests, type JsonObject, type JsonValue } from "../lib/native";
 import { displayPreview } from "../stores/entries";
 import { filterEntries, type ClipboardEntry } from "../stores/history";
+import { countOf } from "../lib/wording";
 import { formatAge } from "./age";
 import type { Routines } from "./routines";
 
@@ -42,7 +43,7 @@ function positiveInteger(value: JsonValue | undefined): number | null {
 export function noEntryMessage(index: number, size: number): string {
   return size === 0
     ? "The history is empty"
-    : `No entry ${index}: the history holds ${size} ${size === 1 ? "entry" : "entries"}`;
+    : `No entry ${index}: the history holds ${countOf(size, "entry", "entries")}`;
 }
 
 /**
