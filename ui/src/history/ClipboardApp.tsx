@@ -376,7 +376,11 @@ export function ClipboardApp() {
             <span data-testid="footer-count">{countOf(rows.length, "item")}</span>
             {` • ${primaryKeyLabel("T")} tools • `}
             <span data-testid="footer-shortcut" data-registered={globalShortcut.registered ?? ""}>
-              {`${formatAccelerator(settings.globalShortcut)} toggle`}
+              {/* Keys the desktop refused (held by another program, or a Wayland session that
+                  grants none) are not offered as the way back; Settings says why. */}
+              {globalShortcut.registered === null && globalShortcut.error !== ""
+                ? "no toggle shortcut (see Settings)"
+                : `${formatAccelerator(settings.globalShortcut)} toggle`}
             </span>
           </footer>
         </aside>

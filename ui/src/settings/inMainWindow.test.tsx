@@ -134,6 +134,20 @@ describe("the global shortcut in the settings", () => {
   }, 60_000);
 });
 
+describe("the footer's shortcut", () => {
+  it("names no keys the desktop refused", async () => {
+    const h = await renderApp({
+      "shell:shortcut.register": () => {
+        throw new Error("Bind quillory toggle to a key in the compositor");
+      },
+    });
+    await h.tick(0);
+    expect(screen.getByTestId("footer-shortcut")).toHaveTextContent(
+      "no toggle shortcut (see Settings)",
+    );
+  });
+});
+
 describe("the tool drawer in the main window", () => {
   it("Control+T opens and closes it; the header button opens it", async () => {
     const h = await renderApp();
