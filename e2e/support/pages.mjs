@@ -60,6 +60,14 @@ class View {
     await element.click();
   }
 
+  // The index-th of the elements with this test id, clicked as click() does.
+  async clickNth(testId, index) {
+    await waitFor(() => this.settled(), { message: "the page's animations to finish" });
+    const elements = await this.driver.findElements(By.css(tid(testId)));
+    if (!elements[index]) throw new Error(`no ${testId} number ${index + 1}`);
+    await elements[index].click();
+  }
+
   async waitFor(testId, { shown = true, timeout } = {}) {
     await waitFor(async () => (await this.exists(testId)) === shown, {
       timeout,

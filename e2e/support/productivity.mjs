@@ -73,8 +73,7 @@ export class TemplatesPanel extends Panel {
   async use(name) {
     const index = (await this.names()).indexOf(name);
     if (index < 0) throw new Error(`no template named ${name} among ${await this.names()}`);
-    const rows = await this.driver.findElements(By.css(tid("template-row")));
-    await rows[index].click();
+    await this.clickNth("template-row", index);
   }
 }
 
@@ -91,8 +90,7 @@ export class WorkspacesPanel extends Panel {
   async select(name) {
     const index = (await this.texts("workspace-name")).indexOf(name);
     if (index < 0) throw new Error(`no workspace named ${name}`);
-    const rows = await this.driver.findElements(By.css(tid("workspace-row")));
-    await rows[index].click();
+    await this.clickNth("workspace-row", index);
     await this.waitFor("workspace-selected-name");
   }
 
