@@ -14,12 +14,12 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { launchApp, run, startApp } from "../../e2e/support/app.mjs";
+import { launchApp } from "../../e2e/support/app.mjs";
 import { startTextView } from "../../e2e/support/otherApps.mjs";
 import { MainWindow } from "../../e2e/support/pages.mjs";
 import { waitFor } from "../../e2e/support/wait.mjs";
 import { numberFlag } from "../support/args.mjs";
-import { copyqName, measurePeer } from "../support/peer.mjs";
+import { copyqName, measurePeer, startCopyq } from "../support/peer.mjs";
 import { startProbe, summary } from "../support/xprobe.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -61,13 +61,8 @@ async function quillory() {
 // before its own ("activate_pastes"); its window is brought up by its command
 // line here, as its toggle shortcut would.
 async function copyq() {
-  const peer = await startApp({ binary: "copyq", waitForWindow: false });
+  const { peer, cli } = await startCopyq();
   try {
-    const cli = (...args) => run("copyq", args, { env: peer.env });
-    await waitFor(async () => (await cli("count")) !== undefined, {
-      timeout: 20_000,
-      message: "CopyQ's server to answer",
-    });
     await cli("config", "activate_closes", "true");
     await cli("config", "activate_focuses", "true");
     await cli("config", "activate_pastes", "true");

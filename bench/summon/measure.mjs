@@ -15,14 +15,14 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { launchApp, run, startApp } from "../../e2e/support/app.mjs";
+import { launchApp } from "../../e2e/support/app.mjs";
 import { copyText } from "../../e2e/support/clipboard.mjs";
 import { startTextView } from "../../e2e/support/otherApps.mjs";
 import { MainWindow, TOGGLE_KEYS } from "../../e2e/support/pages.mjs";
 import { windowGeometry } from "../../e2e/support/x11.mjs";
 import { waitFor } from "../../e2e/support/wait.mjs";
 import { numberFlag } from "../support/args.mjs";
-import { copyqName, measurePeer } from "../support/peer.mjs";
+import { copyqName, measurePeer, startCopyq } from "../support/peer.mjs";
 import { startProbe, summary } from "../support/xprobe.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -70,13 +70,8 @@ async function quillory() {
 
 // CopyQ's toggle on the same keys, set as its "Show/hide main window" command.
 async function copyq() {
-  const peer = await startApp({ binary: "copyq", waitForWindow: false });
+  const { peer, cli } = await startCopyq();
   try {
-    const cli = (...args) => run("copyq", args, { env: peer.env });
-    await waitFor(async () => (await cli("count")) !== undefined, {
-      timeout: 20_000,
-      message: "CopyQ's server to answer",
-    });
     await cli(
       "eval",
       `setCommands(commands().concat([{ name: "Show/hide main window", cmd: "copyq: toggle()",
