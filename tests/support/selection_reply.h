@@ -4,14 +4,19 @@
 
 #include <X11/Xlib.h>
 
-inline void send_selection_notify(Display* display, const XSelectionRequestEvent& request, bool refused) {
+// `property` is where the owner wrote the answer, or None for a refusal.
+inline void send_selection_notify(Display* display, const XSelectionRequestEvent& request, Atom property) {
   XSelectionEvent reply{};
   reply.type = SelectionNotify;
   reply.requestor = request.requestor;
   reply.selection = request.selection;
   reply.target = request.target;
   reply.time = request.time;
-  reply.property = refused ? None : request.property;
+  reply.property = property;
   XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
   XFlush(display);
+}
+
+inline void send_selection_notify(Display* display, const XSelectionRequestEvent& request, bool refused) {
+  send_selection_notify(display, request, refused ? None : request.property);
 }

@@ -29,6 +29,8 @@
 #include <string_view>
 #include <vector>
 
+#include "selection_reply.h"
+
 namespace {
 
 bool grab_failed = false;
@@ -164,30 +166,24 @@ int main(int argc, char** argv) {
       }
       if (event.type == SelectionRequest && offered) {
         const XSelectionRequestEvent& request = event.xselectionrequest;
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
-        reply.property = request.property != None ? request.property : request.target;
+        // Clients older than ICCCM 2.0 name no property: the target serves as one.
+        Atom property = request.property != None ? request.property : request.target;
         if (request.target == targets) {
           std::vector<Atom> offer{targets, utf8, XA_STRING};
           if (hint_value) offer.push_back(hint_target);
-          XChangeProperty(display, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+          XChangeProperty(display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(offer.data()), static_cast<int>(offer.size()));
         } else if (request.target == utf8 || request.target == XA_STRING) {
-          XChangeProperty(display, request.requestor, reply.property, request.target, 8, PropModeReplace,
+          XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(offered->data()), static_cast<int>(offered->size()));
         } else if (request.target == hint_target && hint_value) {
-          XChangeProperty(display, request.requestor, reply.property, XA_STRING, 8, PropModeReplace,
+          XChangeProperty(display, request.requestor, property, XA_STRING, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(hint_value->data()),
                           static_cast<int>(hint_value->size()));
         } else {
-          reply.property = None;
+          property = None;
         }
-        XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-        XFlush(display);
+        send_selection_notify(display, request, property);
       }
     }
     if (poll(fds, 2, -1) < 0) continue;
