@@ -26,6 +26,7 @@
 #include "shell/gtk/environment.h"
 #include "shell/gtk/frontmost_app.h"
 #include "shell/gtk/keyring.h"
+#include "shell/gtk/main_thread.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/opener.h"
 #include "shell/gtk/paste.h"
@@ -138,17 +139,6 @@ std::filesystem::path kept_history_file() {
   return std::filesystem::path(g_get_user_data_dir()) / std::string(kIdentifier) / "history" / "history.db";
 }
 
-void post_to_main(std::function<void()> run) {
-  g_main_context_invoke(
-      nullptr,
-      [](gpointer data) -> gboolean {
-        std::unique_ptr<std::function<void()>> task(static_cast<std::function<void()>*>(data));
-        (*task)();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(run)));
-}
-
 }  // namespace
 
 int run_app(const AppOptions& options) {
@@ -207,7 +197,7 @@ int run_app(const AppOptions& options) {
   gtk::ViewEvents events;
   gtk::GtkSaveDialog save_dialog(window);
   gtk::SecretServiceKeyring keyring;
-  KeptHistory kept_history(kept_history_file(), keyring, post_to_main);
+  KeptHistory kept_history(kept_history_file(), keyring, gtk::post_to_main);
   // A store on disk means the user keeps the history: its key and rows are
   // read while WebKit starts, so the page's first ask finds them ready.
   kept_history.prefetch();

@@ -1,5 +1,7 @@
 #include "shell/gtk/bridge_transport.h"
 
+#include "shell/gtk/main_thread.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,15 +64,8 @@ void connect_bridge(WebKitUserContentManager* manager, const Bridge& bridge) {
 AsyncRunner main_loop_runner(WorkerPool& pool) {
   return [&pool](std::function<Answer()> work, Reply reply) {
     pool.submit([work = std::move(work), reply = std::move(reply)]() mutable {
-      auto* finished = new Finished{work(), std::move(reply)};
-      g_main_context_invoke(
-          nullptr,
-          [](gpointer data) -> gboolean {
-            std::unique_ptr<Finished> done(static_cast<Finished*>(data));
-            done->reply(std::move(done->answer));
-            return G_SOURCE_REMOVE;
-          },
-          finished);
+      auto finished = std::make_shared<Finished>(work(), std::move(reply));
+      post_to_main([finished] { finished->reply(std::move(finished->answer)); });
     });
   };
 }
